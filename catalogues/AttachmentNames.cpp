@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "storage/NumberText.h"
@@ -141,11 +140,7 @@ std::string FileSizeText(int64_t bytes) {
     value /= 1024;
     ++unit;
   }
-  if (value >= 20 || unit == 0) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.0f %s", std::nearbyint(value), kUnits[unit]);  // halves to even
-    return text;
-  }
+  if (value >= 20 || unit == 0) return FormatFixed(std::nearbyint(value), 0) + " " + kUnits[unit];  // halves to even
   // Two significant digits, written with one decimal.
   const double scale = value >= 10 ? 1 : value >= 1 ? 10 : 100;
   return FormatFixed(std::nearbyint(value * scale) / scale, 1) + " " + kUnits[unit];

@@ -1,7 +1,6 @@
 #include "documents/PdfConversion.h"
 
 #include <cmath>
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "storage/File.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/Log.h"
+#include "storage/NumberText.h"
 #include "storage/Notifier.h"
 #include "storage/TextFiles.h"
 
@@ -119,16 +119,15 @@ double PdfScale(const std::string& documentText) {
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
   }
   if (digits == 0 || i != text.size()) return 2;
-  double scale = std::strtod(text.c_str(), nullptr);
+  double scale = 0;
+  ReadNumber(text, scale);
   if (!(scale >= 0.01)) return 0.01;
   return scale > 100 ? 100 : scale;
 }
 
-std::string ScaleArgument(double scale) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", scale);  // the C locale: a full stop
-  return buf;
-}
+// A full stop on every desktop: the converter reads its arguments in the
+// "C" locale.
+std::string ScaleArgument(double scale) { return DotFixed(scale, 2); }
 
 std::vector<std::string> ConverterArguments(const std::string& argumentTemplate, const std::string& source,
                                             const std::string& destination, double scale,

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "storage/Codec.h"
+#include "storage/NumberText.h"
 
 namespace {
 
@@ -85,11 +86,10 @@ void TSvgGraphCanvas::Line(int x1, int y1, int x2, int y2, uint32_t color, int w
     ax += t0 * dx;
     ay += t0 * dy;
   }
-  char buf[220];
-  std::snprintf(buf, sizeof buf, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"%d\"%s/>\n",
-                ax, ay, bx, by, Colour(color).c_str(), width < 1 ? 1 : width,
-                dashed ? " stroke-dasharray=\"4,3\"" : "");
-  body_ += buf;
+  // SVG numbers take a full stop whatever the desktop's locale.
+  body_ += "<line x1=\"" + DotFixed(ax, 1) + "\" y1=\"" + DotFixed(ay, 1) + "\" x2=\"" + DotFixed(bx, 1) + "\" y2=\"" +
+           DotFixed(by, 1) + "\" stroke=\"" + Colour(color) + "\" stroke-width=\"" + std::to_string(width < 1 ? 1 : width) +
+           "\"" + (dashed ? " stroke-dasharray=\"4,3\"" : "") + "/>\n";
 }
 
 void TSvgGraphCanvas::FillRect(int left, int top, int right, int bottom, uint32_t color) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "storage/AmountInWords.h"
 #include "storage/DateText.h"
@@ -12,17 +11,18 @@ namespace {
 
 double RoundToSignificant(double value, int digits) {
   if (value == 0 || !std::isfinite(value)) return value;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
-  return std::strtod(buf, nullptr);
+  double rounded = value;
+  ReadNumber(DotScientific(value, digits - 1), rounded);
+  return rounded;
 }
 
+// "1,23456789E+09": the exponent form with the decimal comma.
 std::string Exponent(double value, int digits) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*E", digits - 1, value);
-  std::string s = buf;
-  for (char& c : s)
+  std::string s = DotScientific(value, digits - 1);
+  for (char& c : s) {
     if (c == '.') c = ',';
+    if (c == 'e') c = 'E';
+  }
   return s;
 }
 

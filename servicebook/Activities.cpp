@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "servicebook/RefuelTrip.h"
 #include "storage/NumberText.h"
 #include "storage/ServiceRecord.h"
+#include "storage/TextUtils.h"
 
 namespace {
 
@@ -17,13 +17,9 @@ constexpr char kFieldEnd = '\x03';
 constexpr char kHeader = '\x04';
 const char* const kInvoiceHidden = "FLG:InvoiceHidden";
 
-std::string Amount3(float v) {
-  // "nan" or "inf" would make the whole description unreadable next time.
-  if (!std::isfinite(v)) v = 0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
-  return buf;
-}
+// Three decimals and a full stop on every desktop ("nan" or "inf" would
+// make the whole description unreadable next time: DotFixed writes 0).
+std::string Amount3(float v) { return DotFixed(v, 3); }
 
 // A field ends at the next 03 or 02; `endedLine` says which, and a field
 // that runs to the end of the text ends neither (a corrupt line).
@@ -65,16 +61,14 @@ bool ParseIntStrict(const std::string& s, int32_t& out) {
   return true;
 }
 
+// A whole amount field: "." or "," (lists written where the comma was the
+// decimal separator), leading blanks allowed as they always were.
 bool ParseFloatStrict(const std::string& s, float& out) {
-  if (s.empty()) return false;
-  std::string t = s;
-  for (char& c : t)
-    if (c == ',') c = '.';
-  char* end = nullptr;
-  double v = std::strtod(t.c_str(), &end);
-  if (*end || !std::isfinite(v)) return false;
+  const size_t start = s.find_first_not_of(" \t\r\n");
+  double v = 0;
+  if (start == std::string::npos || !ReadNumber(std::string_view(s).substr(start), v)) return false;
   out = static_cast<float>(v);
-  return true;
+  return std::isfinite(out);
 }
 
 // One line as raw fields, for both decoding and rendering.
@@ -200,11 +194,10 @@ double AmountWithVat(double amount, uint8_t itemType, uint32_t recordFlags, cons
 
 std::string QuantityText(uint8_t itemType, double count) {
   if (itemType == kItemMaterial) return FormatFixed(count, 2);
-  double whole = std::trunc(count);
-  long minutes = std::lround(std::fabs(count - whole) * 60);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.0f:%02ld", whole, minutes);
-  return buf;
+  if (!std::isfinite(count)) count = 0;
+  const double whole = std::trunc(count);
+  const int minutes = static_cast<int>(std::round(std::fabs(count - whole) * 60));
+  return (count < 0 ? "-" : "") + DotFixed(std::fabs(whole), 0) + ":" + ZeroPad(minutes, 2);
 }
 
 double ActivitiesTotal(const TActRecordList& list) {

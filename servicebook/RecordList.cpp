@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "shell/Config.h"
 #include "storage/Codec.h"
 #include "storage/DateText.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 
 TRecordListSettings RecordListSettingsFrom(const TConfig& config, TDateTime today) {
@@ -55,9 +55,7 @@ int32_t KindRowColour(int32_t kind) {
 std::string ListPriceText(double price) {
   if (!std::isfinite(price)) return "?";
   if (price < 0) return "";
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.0f", std::nearbyint(price) + 0.0);
-  return buf;
+  return FormatFixed(std::nearbyint(price), 0);
 }
 
 TMileageRate StoreEffectiveDates(AZaznamy& records, const TRecordListSettings& settings) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 #include "shell/IniFile.h"
 #include "shell/Registry.h"
@@ -142,16 +141,13 @@ TConfig& Config() {
 }
 
 std::string IniNumber(double value) {
-  // Fixed notation: an exponent ("1e-05") would not read back.
-  if (!std::isfinite(value)) value = 0;
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.10f", value);
-  std::string s = buf;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  for (char& ch : s)
-    if (ch == '.') ch = ',';
+  // Fixed notation: an exponent ("1e-05") would not read back. The settings
+  // file keeps the user's (Czech) decimal comma; it is read with either.
+  std::string s = FormatFixed(value, 10);
+  if (s.find(',') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == ',') s.pop_back();
+  }
   return s;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -267,25 +266,19 @@ std::string VehicleStatCell(const TGroup& g, size_t column) {
 std::string CostPerKmText(double value) {
   if (!(value >= 0) || !std::isfinite(value)) return "-";
   // Three significant digits first; the exponent then decides the form.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2e", value);
-  std::string s = buf;
+  const std::string s = DotScientific(value, 2);
   const size_t e = s.find('e');
-  const int exponent = std::atoi(s.c_str() + e + 1);
-  std::string out;
+  const int exponent = static_cast<int>(ParseInteger(s.substr(e + 1), 0));
   if (exponent >= 3) {
     std::string mantissa = s.substr(0, e);
     while (mantissa.back() == '0') mantissa.pop_back();
     if (mantissa.back() == '.') mantissa.pop_back();
-    char exp[16];
-    std::snprintf(exp, sizeof exp, "E%03d", exponent);
-    out = mantissa + exp;
-  } else {
-    std::snprintf(buf, sizeof buf, "%.3f", std::strtod(s.c_str(), nullptr));
-    out = buf;
+    std::replace(mantissa.begin(), mantissa.end(), '.', ',');
+    return mantissa + "E" + ZeroPad(exponent, 3);
   }
-  std::replace(out.begin(), out.end(), '.', ',');
-  return out;
+  double rounded = 0;
+  ReadNumber(s, rounded);
+  return FormatFixed(rounded, 3);
 }
 
 uint32_t VehicleStatCellColour(size_t column, size_t row) {

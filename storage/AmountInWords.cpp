@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+
+#include "storage/NumberText.h"
 
 namespace {
 
@@ -50,9 +51,7 @@ std::string AmountInWords(double value) {
   if (rounded >= 1e15) {
     // Beyond billions there are no group words; rather than drop the higher
     // digits (a wrong amount) the digits themselves are written.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", rounded);
-    return buf;
+    return DotFixed(rounded, 0);
   }
   int64_t n = static_cast<int64_t>(rounded);
   std::string result;

@@ -1,8 +1,8 @@
 #include "storage/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -72,11 +72,18 @@ double ParseNumber(std::string_view text, double fallback) {
   return value;
 }
 
-bool IsNumber(std::string_view text) {
+bool ReadNumber(std::string_view text, double& value) {
   if (text.empty() || text[0] == ' ' || text[0] == '\t' || text[0] == '\r' || text[0] == '\n') return false;
   std::string number;
+  double read = 0;
+  if (ScanDecimal(text, number) != text.size() || !ReadDouble(number, read)) return false;
+  value = read;
+  return true;
+}
+
+bool IsNumber(std::string_view text) {
   double value = 0;
-  return ScanDecimal(text, number) == text.size() && ReadDouble(number, value);
+  return ReadNumber(text, value);
 }
 
 namespace {
@@ -105,26 +112,46 @@ long long ParseInteger(std::string_view text, long long fallback) {
   return ReadInteger(text, value) ? value : fallback;
 }
 
-std::string FormatFixed(double value, int decimals) {
-  if (decimals < 0) decimals = 0;
+namespace {
+
+// What printf writes for the format in the "C" locale: std::to_chars with a
+// precision is defined as exactly that.
+std::string CharsOf(double value, std::chars_format format, int precision) {
+  if (!std::isfinite(value)) value = 0;
+  precision = std::clamp(precision, 0, 64);
   // Large enough for any double in fixed notation (up to 309 digits).
   char buf[400 + 64];
-  const int precision = decimals > 64 ? 64 : decimals;
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
-  std::string s = ec == std::errc() ? std::string(buf, end) : std::string("0");
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, format, precision);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+std::string WithComma(std::string s) {
+  std::replace(s.begin(), s.end(), '.', ',');
+  return s;
+}
+
+}  // namespace
+
+std::string DotFixed(double value, int decimals) { return CharsOf(value, std::chars_format::fixed, decimals); }
+
+std::string DotGeneral(double value, int digits) {
+  return CharsOf(value, std::chars_format::general, std::max(digits, 1));
+}
+
+std::string DotScientific(double value, int decimals) {
+  return CharsOf(value, std::chars_format::scientific, decimals);
+}
+
+std::string FormatFixed(double value, int decimals) {
+  std::string s = DotFixed(value, std::max(decimals, 0));
   // No "minus zero" for a value that rounds to zero.
   if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-  for (char& c : s)
-    if (c == '.') c = ',';
-  return s;
+  return WithComma(std::move(s));
 }
 
 std::string GeneralNumberText(double value, int digits) {
   if (!std::isfinite(value) || value == 0) return "0";
-  digits = digits < 1 ? 1 : digits > 17 ? 17 : digits;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*g", digits, value);
-  std::string s = buf;
+  std::string s = DotGeneral(value, std::clamp(digits, 1, 17));
   std::string exponent;
   if (size_t e = s.find('e'); e != std::string::npos) {
     // "e+12" becomes "E12", "e-07" becomes "E-7".
@@ -138,10 +165,8 @@ std::string GeneralNumberText(double value, int digits) {
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
   }
-  for (char& c : s)
-    if (c == '.') c = ',';
   if (s == "-0") s = "0";
-  return s + exponent;
+  return WithComma(std::move(s)) + exponent;
 }
 
 std::string PriceText(double value, bool withCurrency) { return PriceText(value, withCurrency, CurrencyText()); }

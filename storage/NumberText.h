@@ -1,7 +1,16 @@
 #pragma once
-// Numbers typed by the user and numbers shown to the user. Input accepts ","
-// or "." as the decimal separator; output uses the Czech decimal comma,
-// whatever the host locale.
+// Every number the program turns into text or reads from text goes through
+// here, in two forms that never depend on the host locale (the desktop runs
+// cs_CZ.UTF-8, whose decimal comma printf, strtod and streams would follow):
+//
+// - Shown to the user: typed numbers accept "," or "." as the decimal
+//   separator; shown numbers carry the Czech decimal comma.
+// - In files, exchange documents, SVG, arguments of other programs and on
+//   the wire where the format asks for a full stop: the Dot* writers below.
+//   They write exactly what printf writes in the "C" locale.
+//
+// Nothing here calls printf, strtod or a stream: std::to_chars and
+// std::from_chars are locale-independent by definition.
 
 #include <string>
 #include <string_view>
@@ -14,6 +23,9 @@
 double ParseNumber(std::string_view text, double fallback);
 // True if the text (after the same replacement) is a complete decimal number.
 bool IsNumber(std::string_view text);
+// A complete decimal number with "," or "." as the separator, as IsNumber
+// says; false (and `value` untouched) otherwise.
+bool ReadNumber(std::string_view text, double& value);
 // A whole decimal number, or `fallback` when empty or not a complete number.
 long long ParseInteger(std::string_view text, long long fallback);
 // True if the text is a complete whole number.
@@ -25,6 +37,15 @@ std::string FormatFixed(double value, int decimals);
 // scientific form ("1,5E12", "2E-7") only for very large or small values.
 // A value that is not finite gives "0".
 std::string GeneralNumberText(double value, int digits = 10);
+// The full-stop forms for files and other programs. A value that is not
+// finite is written as 0 in the same form ("nan" would not read back).
+// printf "%.*f": "150.000", "-1.500".
+std::string DotFixed(double value, int decimals);
+// printf "%.*g": at most `digits` significant digits ("0.25", "1.5e+12").
+std::string DotGeneral(double value, int digits);
+// printf "%.*e": "1.50e+03".
+std::string DotScientific(double value, int decimals);
+
 // Two decimals and the decimal comma; with the currency appended after a
 // blank if asked: the process-wide currency text, or the one given.
 std::string PriceText(double value, bool withCurrency);

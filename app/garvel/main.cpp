@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <clocale>
+
 #include "app/garvel/Application.h"
 #include "storage/FileOps.h"
 #include "storage/FileSystemSetup.h"
@@ -38,6 +40,11 @@ int main(int argc, char** argv) {
   StartTraceLog(MakeRunStamp());
 
   QApplication app(argc, argv);
+  // Qt took the whole locale from the environment, so on a Czech desktop the
+  // C library would write and read "1,5". Every number of the program goes
+  // through its own locale-independent helpers; keeping the C library's
+  // numbers in "C" is a second line of defence for anything that does not.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("Garvel");
   QApplication::setWindowIcon(ProgramIcon());
   QGuiApplication::setDesktopFileName("garvel");  // ties the windows to garvel.desktop

@@ -12,6 +12,7 @@
 #include "shell/IniFile.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/Log.h"
+#include "storage/NumberText.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ int CmdBackup(int argc, char** argv) {
       if (percent == shown) return;
       shown = percent;
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      std::printf("Průběh: %d %% (%.2f s)\n", percent, seconds);
+      std::printf("Průběh: %d %% (%s s)\n", percent, DotFixed(seconds, 2).c_str());
       std::fflush(stdout);
     };
   const TBackupRun run = RunBackup(target, sources.mounts, sources.logPath, report);

@@ -15,6 +15,7 @@
 #include "shell/VehicleList.h"
 #include "storage/FileOps.h"
 #include "storage/File.h"
+#include "storage/NumberText.h"
 #include "storage/RealFileSystem.h"
 
 namespace {
@@ -43,6 +44,12 @@ double ReadFilesMs(const std::string& dir) {
     }
   }
   return Ms(t);
+}
+
+// A figure with a full stop, right-aligned in `width` characters.
+std::string Figure(double value, int decimals, size_t width) {
+  std::string text = DotFixed(value, decimals);
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
 }  // namespace
@@ -218,20 +225,22 @@ int CmdBench(int argc, char** argv) {
   }
 
   std::printf("databáze: %s (%ld vozidel, %ld záznamů, %zu bajtů textů)\n", dir.c_str(), vehicles, records, textBytes);
-  std::printf("otevření všech osmi databází:       %8.1f ms\n", openMs);
-  std::printf("LoadCarRecords (%zu záznamů):        %8.3f ms\n", sampleCount, loadOneMs);
-  std::printf("načtení všech záznamů s texty:      %8.1f ms\n", loadAllMs);
-  std::printf("  čtení souborů (cat):              %8.1f ms (poměr %.2f)\n", catMs, catMs > 0 ? loadAllMs / catMs : 0);
-  std::printf("SaveCarRecords (1 změněný, 1 nový): %8.3f ms\n", saveMs);
+  std::printf("otevření všech osmi databází:       %s ms\n", Figure(openMs, 1, 8).c_str());
+  std::printf("LoadCarRecords (%zu záznamů):        %s ms\n", sampleCount, Figure(loadOneMs, 3, 8).c_str());
+  std::printf("načtení všech záznamů s texty:      %s ms\n", Figure(loadAllMs, 1, 8).c_str());
+  std::printf("  čtení souborů (cat):              %s ms (poměr %s)\n", Figure(catMs, 1, 8).c_str(),
+              DotFixed(catMs > 0 ? loadAllMs / catMs : 0, 2).c_str());
+  std::printf("SaveCarRecords (1 změněný, 1 nový): %s ms\n", Figure(saveMs, 3, 8).c_str());
   std::printf("nejvyšší spotřeba paměti:           %8ld MB\n", peakMb);
-  std::printf("seznam vozidel: načtení a řazení:   %8.1f ms\n", listLoadMs);
-  std::printf("seznam vozidel: nejdelší úhoz:      %8.1f ms\n", keystrokeMs);
-  std::printf("seznam vozidel: nejdelší řazení:    %8.1f ms\n", sortMs);
-  std::printf("okno záznamů (%zu záznamů): načtení a seznam: %8.2f ms\n", largestCount, windowFillMs);
-  std::printf("okno záznamů: nejdelší úhoz hledání:         %8.2f ms\n", windowKeystrokeMs);
-  std::printf("okno záznamů: nejdelší SaveVehicle:          %8.2f ms\n", saveVehicleMs);
-  std::printf("upozornění: plánovaný servis (%zu):  %8.1f ms\n", plannedRows, plannedMs);
-  std::printf("upozornění: nezaplacené (%zu):       %8.1f ms\n", unpaidRows, unpaidMs);
+  std::printf("seznam vozidel: načtení a řazení:   %s ms\n", Figure(listLoadMs, 1, 8).c_str());
+  std::printf("seznam vozidel: nejdelší úhoz:      %s ms\n", Figure(keystrokeMs, 1, 8).c_str());
+  std::printf("seznam vozidel: nejdelší řazení:    %s ms\n", Figure(sortMs, 1, 8).c_str());
+  std::printf("okno záznamů (%zu záznamů): načtení a seznam: %s ms\n", largestCount,
+              Figure(windowFillMs, 2, 8).c_str());
+  std::printf("okno záznamů: nejdelší úhoz hledání:         %s ms\n", Figure(windowKeystrokeMs, 2, 8).c_str());
+  std::printf("okno záznamů: nejdelší SaveVehicle:          %s ms\n", Figure(saveVehicleMs, 2, 8).c_str());
+  std::printf("upozornění: plánovaný servis (%zu):  %s ms\n", plannedRows, Figure(plannedMs, 1, 8).c_str());
+  std::printf("upozornění: nezaplacené (%zu):       %s ms\n", unpaidRows, Figure(unpaidMs, 1, 8).c_str());
   return 0;
 }
 

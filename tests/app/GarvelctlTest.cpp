@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/NumberText.h"
 #include "tests/support/RunGarvelctl.h"
 #include "tests/support/StandInWebService.h"
 #include "tests/support/TempDir.h"
@@ -135,10 +136,7 @@ TEST(Garvelctl, DailyAndVehicleStatistics) {
   ASSERT_EQ(rows.back()[0], "celkem");
   for (size_t c = 1; c <= 4; ++c) {
     double sum = 0;
-    auto number = [](std::string text) {
-      if (size_t comma = text.find(','); comma != std::string::npos) text[comma] = '.';
-      return std::stod(text);
-    };
+    auto number = [](const std::string& text) { return ParseNumber(text, 0); };
     for (size_t r = 1; r + 1 < rows.size(); ++r) sum += number(rows[r][c]);
     EXPECT_NEAR(sum, number(rows.back()[c]), 0.01) << c;
   }

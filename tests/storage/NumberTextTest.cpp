@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "storage/NumberText.h"
+#include "tests/support/ScopedLocale.h"
 
 TEST(Numbers, ParseNumber) {
   struct Case { const char* text; double value; } cases[] = {
@@ -55,4 +56,29 @@ TEST(Numbers, GeneralNumberText) {
       {INFINITY, "0"},        {150000.1, "150000,1"},
   };
   for (auto [value, text] : cases) EXPECT_EQ(GeneralNumberText(value), text) << value;
+}
+
+// Files and other programs get a full stop, exactly as printf writes it in
+// the "C" locale, even when the process runs with the decimal comma.
+TEST(Numbers, FullStopFormsWhateverTheLocale) {
+  TScopedLocale czech("cs_CZ.UTF-8");
+  ASSERT_TRUE(czech.DecimalComma()) << "cs_CZ.UTF-8 is not installed (scripts/install-deps.sh generates it)";
+  const std::pair<std::string, const char*> cases[] = {
+      {DotFixed(150, 3), "150.000"},        {DotFixed(-1.5, 3), "-1.500"},      {DotFixed(2.5, 0), "2"},
+      {DotFixed(std::nan(""), 3), "0.000"}, {DotFixed(INFINITY, 1), "0.0"},     {DotGeneral(0.25, 10), "0.25"},
+      {DotGeneral(1.5e12, 10), "1.5e+12"},  {DotGeneral(1.0 / 3, 3), "0.333"},  {DotScientific(1500, 2), "1.50e+03"},
+      {DotScientific(-2.5e-7, 1), "-2.5e-07"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
+  // The user's forms keep the comma.
+  EXPECT_EQ(FormatFixed(1.5, 2), "1,50");
+  EXPECT_EQ(GeneralNumberText(1.5e12), "1,5E12");
+
+  double v = 7;
+  EXPECT_TRUE(ReadNumber("1,25", v));
+  EXPECT_EQ(v, 1.25);
+  EXPECT_TRUE(ReadNumber("-3.5e2", v));
+  EXPECT_EQ(v, -350);
+  for (const char* no : {"", " 1", "1 ", "1,5 kg", "nan"}) EXPECT_FALSE(ReadNumber(no, v)) << no;
+  EXPECT_EQ(v, -350);  // untouched by a failed read
 }
