@@ -12,6 +12,7 @@
 
 #include "exchange/BackupNames.h"
 #include "storage/Codec.h"
+#include "storage/IoFaults.h"
 #include "storage/Random.h"
 #include "storage/RealFileSystem.h"
 #include "storage/TextUtils.h"
@@ -209,7 +210,7 @@ class TArchiveWriter {
       auto* f = static_cast<TFileSource*>(state);
       switch (command) {
         case ZIP_SOURCE_OPEN:
-          f->fd = ::open(f->path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+          f->fd = IoOpenFails(f->path) ? -1 : ::open(f->path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
           f->offset = 0;
           if (f->fd < 0) return f->Failed(ZIP_ER_OPEN);
           f->writer->Advance(kFileWeight);
@@ -341,7 +342,8 @@ TBackupResult CreateBackup(const std::string& archive, const std::vector<std::st
   const std::string temporary = folder + "." + name + "." + std::to_string(RandomBelow(1000000000)) + ".part";
   // The archive file is made only when it is closed; a folder that takes no
   // file is said now, not after everything has been packed.
-  const int probe = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int probe =
+      IoOpenFails(temporary) ? -1 : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (probe < 0) {
     error("Do složky " + Quoted(folder.empty() ? std::string("./") : folder) +
           " nelze zapisovat: " + std::strerror(errno) + ". Zvolte jinou složku.");

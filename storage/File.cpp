@@ -9,11 +9,16 @@
 #include <unistd.h>
 
 #include "storage/Codec.h"
+#include "storage/IoFaults.h"
 
 TFile::~TFile() { Close(); }
 
 TFile::TFile(TFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(other.fd_), position_(other.position_), error_(std::move(other.error_)) {
+    : path_(std::move(other.path_)),
+      fd_(other.fd_),
+      position_(other.position_),
+      writeBudget_(other.writeBudget_),
+      error_(std::move(other.error_)) {
   other.fd_ = -1;
 }
 
@@ -23,6 +28,7 @@ TFile& TFile::operator=(TFile&& other) noexcept {
     path_ = std::move(other.path_);
     fd_ = other.fd_;
     position_ = other.position_;
+    writeBudget_ = other.writeBudget_;
     error_ = std::move(other.error_);
     other.fd_ = -1;
   }
@@ -49,6 +55,8 @@ bool TFile::Open(Mode mode, bool exclusiveWriter) {
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
   }
+  if (IoOpenFails(path_)) return Fail("Cannot open file");
+  writeBudget_ = IoWriteBudget(path_);
   if (exclusiveWriter && mode == Mode::Create) {
     // Take the lock before truncating so that a running writer's file survives.
     int fd = ::open(path_.c_str(), (flags & ~O_TRUNC), 0644);
@@ -128,13 +136,23 @@ bool TFile::WriteAt(int64_t offset, const void* data, size_t count) {
   if (fd_ < 0) { error_ = "File not open: " + path_; return false; }
   size_t done = 0;
   const char* p = static_cast<const char*>(data);
-  while (done < count) {
-    ssize_t n = ::pwrite(fd_, p + done, count - done, offset + static_cast<int64_t>(done));
+  // A test's full disk: what fits goes to the file, then the error.
+  size_t allowed = count;
+  if (writeBudget_ >= 0 && static_cast<uint64_t>(writeBudget_) < count) allowed = static_cast<size_t>(writeBudget_);
+  while (done < allowed) {
+    ssize_t n = ::pwrite(fd_, p + done, allowed - done, offset + static_cast<int64_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return Fail("Write error");
     }
     done += static_cast<size_t>(n);
+  }
+  if (writeBudget_ >= 0) {
+    writeBudget_ -= static_cast<int64_t>(done);
+    if (done < count) {
+      errno = ENOSPC;
+      return Fail("Write error");
+    }
   }
   return true;
 }

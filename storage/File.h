@@ -64,6 +64,7 @@ class TFile {
   std::string path_;
   int fd_ = -1;
   int64_t position_ = 0;
+  int64_t writeBudget_ = -1;  // bytes a test's fault lets through; -1: no fault
   std::string error_;
 };
 

@@ -14,8 +14,8 @@
 #include "exchange/BackupRun.h"
 #include "exchange/DataFileLocks.h"
 #include "storage/File.h"
+#include "storage/IoFaults.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/WriteProtect.h"
 
 namespace {
 
@@ -143,13 +143,13 @@ TEST_F(TBackupFixture, AFailedBackupLeavesNoArchiveAndNoLogEntry) {
 
   // A target folder that cannot be written.
   std::filesystem::create_directories(dir / "locked");
-  TWriteProtect protect(dir / "locked");
-  if (protect.Active()) {
+  {
+    TIoFaultsForTests locked({{dir / "locked/"}});
     run = RunBackup(dir / "locked", Mounts(), logPath, report);
-    EXPECT_FALSE(run.result.ok);
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "locked"));
-    EXPECT_FALSE(PathExists(logPath));
   }
+  EXPECT_FALSE(run.result.ok);
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "locked"));
+  EXPECT_FALSE(PathExists(logPath));
 }
 
 TEST_F(TBackupFixture, ATargetFolderThatCannotBeMadeIsNamedBeforePacking) {
@@ -166,8 +166,7 @@ TEST_F(TBackupFixture, ATargetFolderThatCannotBeMadeIsNamedBeforePacking) {
 
 TEST_F(TBackupFixture, ATargetFolderThatTakesNoFileIsNamedBeforePacking) {
   std::filesystem::create_directories(dir / "zalohy");
-  TWriteProtect locked(dir / "zalohy");
-  if (!locked.Active()) GTEST_SKIP() << "the folder cannot be write-protected here";
+  TIoFaultsForTests locked({{dir / "zalohy/"}});
   const TBackupResult r = CreateBackup(dir / "zalohy/a.zip", Mounts(), report);
   EXPECT_FALSE(r.ok);
   ASSERT_EQ(r.errors.size(), 1u);
@@ -176,8 +175,7 @@ TEST_F(TBackupFixture, ATargetFolderThatTakesNoFileIsNamedBeforePacking) {
 }
 
 TEST_F(TBackupFixture, AnUnreadableFileIsNamedAndFailsTheBackup) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  ::chmod((dir / "user/Garvel/attach/CAR00001/foto.jpg").c_str(), 0);
+  TIoFaultsForTests unreadable({{dir / "user/Garvel/attach/CAR00001/foto.jpg"}});
   const TBackupResult r = CreateBackup(dir / "a.zip", Mounts(), report);
   EXPECT_FALSE(r.ok);
   ASSERT_EQ(r.failures.size(), 1u);

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "documents/PagePrinter.h"
@@ -10,6 +7,7 @@
 #include "shell/Config.h"
 #include "storage/Codec.h"
 #include "storage/DateTime.h"
+#include "storage/IoFaults.h"
 #include "tests/support/RecordingDesktop.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
@@ -244,13 +242,25 @@ TEST_F(ServiceBookOutput, TextExport) {
       "\r\n\r\n";
   EXPECT_EQ(text, expected);
 
-  // A folder that cannot be written: told, and nothing opened.
+  // A disk that fills up after 100 bytes: told, nothing opened, and the
+  // earlier export stays whole.
   desktop.documents.clear();
-  ASSERT_EQ(chmod(files.dir.Path().c_str(), 0500), 0);
-  if (geteuid() != 0) {  // root writes anywhere
+  {
+    TIoFaultsForTests full({{files.dir / "", TIoFaultKind::WriteAfter, 100}});
     EXPECT_FALSE(ExportServiceBookText(view, config));
-    EXPECT_TRUE(desktop.documents.empty());
-    EXPECT_EQ(notifier.shown.size(), 1u);
   }
-  chmod(files.dir.Path().c_str(), 0700);
+  EXPECT_TRUE(desktop.documents.empty());
+  ASSERT_EQ(notifier.shown.size(), 1u);
+  EXPECT_EQ(notifier.shown[0].text, "Soubor \"" + files.dir / "tmp.txt" + "\" nelze zapsat.");
+  EXPECT_EQ(Cp1250ToUtf8(ReadFileBytes(files.dir / "tmp.txt")), expected);
+  EXPECT_FALSE(PathExists(files.dir / "tmp.txt.tmp"));
+
+  // A folder that cannot be written at all: the same.
+  {
+    TIoFaultsForTests locked({{files.dir / ""}});
+    EXPECT_FALSE(ExportServiceBookText(view, config));
+  }
+  EXPECT_TRUE(desktop.documents.empty());
+  EXPECT_EQ(notifier.shown.size(), 2u);
+  EXPECT_EQ(Cp1250ToUtf8(ReadFileBytes(files.dir / "tmp.txt")), expected);
 }
