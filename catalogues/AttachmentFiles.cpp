@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "catalogues/AttachmentCopy.h"
 #include "catalogues/AttachmentNames.h"
 #include "storage/Codec.h"
 #include "storage/File.h"
@@ -107,58 +108,6 @@ bool WriteNewFile(const std::string& real, const std::string& bytes) {
   }
   const bool ok = ::close(fd) == 0 && done == bytes.size();
   if (!ok) ::unlink(real.c_str());
-  return ok;
-}
-
-bool CopyNewFile(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  std::string buffer(1 << 20, '\0');
-  bool ok = true;
-  while (ok) {
-    const ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n == 0) break;
-    ok = n > 0;
-    for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
-      ok = w > 0;
-      done += w > 0 ? w : 0;
-    }
-  }
-  ::close(in);
-  ok = ::close(out) == 0 && ok;
-  if (!ok) ::unlink(to.c_str());
-  return ok;
-}
-
-// Copies a folder's tree except description files and hidden entries. Every
-// entry is tried; a folder reached through a link is not entered (it counts
-// as a failure).
-bool CopyFolderTree(const std::string& from, const std::string& to) {
-  if (::mkdir(to.c_str(), 0755) != 0) return false;
-  DIR* dir = ::opendir(from.c_str());
-  if (!dir) return false;
-  std::vector<std::string> names;
-  while (dirent* e = ::readdir(dir))
-    if (e->d_name[0] != '.' && !IsDescriptionFile(e->d_name)) names.emplace_back(e->d_name);
-  ::closedir(dir);
-  bool ok = true;
-  for (const std::string& name : names) {
-    const std::string source = from + "/" + name;
-    struct stat st;
-    if (::stat(source.c_str(), &st) != 0) {
-      ok = false;
-    } else if (S_ISDIR(st.st_mode)) {
-      ok = !LstatIs(source, S_IFLNK) && CopyFolderTree(source, to + "/" + name) && ok;
-    } else if (S_ISREG(st.st_mode)) {
-      ok = CopyNewFile(source, to + "/" + name) && ok;
-    }
-  }
   return ok;
 }
 
@@ -261,7 +210,7 @@ TAttachResult CreateTextAttachment(const TAttachmentPlace& place, const std::str
 
 TAttachResult CreateWebLinkAttachment(const TAttachmentPlace& place, const std::string& folder,
                                       const std::string& title, const std::string& address) {
-  const std::string fileName = FileTitle(title) + ".URL";
+  const std::string fileName = WebLinkFileTitle(title) + ".URL";
   const std::string error = AttachmentNameError(fileName);
   if (!error.empty()) return Failed(error);
   const std::string path = folder + "\\" + fileName;
@@ -300,10 +249,11 @@ TAttachResult AttachExisting(const TAttachmentPlace& place, const std::string& f
   if (isFolder && IsWithin(Canonical(ParentPath(target)), canonicalSource))
     return Failed("Složku " + Quoted(sourcePath) + " nelze vložit do ní samotné.");
   if (mode == TAttachMode::Copy) {
-    const bool ok = isFolder ? CopyFolderTree(source, target) : CopyNewFile(source, target);
-    if (!ok) {
-      if (isFolder) RemoveHostEntry(target);  // only what this copy made
-      return Failed("Kopírování souboru " + Quoted(sourcePath) + " selhalo.");
+    const TTreeCopyResult copy = CopyAttachmentTree(source, target, TTreeCopyKind::Attach);
+    if (!copy.ok) {
+      RemoveHostEntry(target);  // only what this copy made
+      return Failed("Kopírování souboru " + Quoted(sourcePath) + " selhalo." +
+                    (isFolder ? "\nNezkopírováno:" + NotCopiedText(copy.notCopied, source) : ""));
     }
     return Made(path);
   }
@@ -314,16 +264,26 @@ TAttachResult AttachExisting(const TAttachmentPlace& place, const std::string& f
     if (IsWithin(k, canonicalSource) || Canonical(ParentPath(canonicalSource)) == k)
       return Failed("Soubor " + Quoted(sourcePath) + " patří k datům programu a nelze jej přesunout.");
   }
+  const std::string moveFailed = "Přemístění souboru " + Quoted(sourcePath) + " selhalo.";
   CRealFileSystem host;
   if (host.RenameFile(source, target)) return Made(path);
-  // Another disk: a copy, and the original removed once the copy is whole.
-  if (errno == EXDEV) {
-    const bool copied = isFolder ? CopyFolderTree(source, target) : CopyNewFile(source, target);
-    if (copied && RemoveHostEntry(source)) return Made(path);
-    if (!copied) RemoveHostEntry(target);
-    else return Failed("Soubor " + Quoted(sourcePath) + " byl zkopírován, ale původní soubor nelze odstranit.");
+  if (errno != EXDEV) return Failed(moveFailed);
+  // Another disk: the whole tree is copied and compared with the original,
+  // which goes only once its copy is complete; a copy that falls short is
+  // removed and the original stays.
+  const TTreeCopyResult copy = CopyAttachmentTree(source, target, TTreeCopyKind::Move);
+  if (!copy.ok || !SameTree(source, target)) {
+    RemoveHostEntry(target);
+    return Failed(moveFailed + (copy.ok ? "\nKopie se neshoduje s původním souborem."
+                                        : "\nNezkopírováno:" + NotCopiedText(copy.notCopied, source)));
   }
-  return Failed("Přemístění souboru " + Quoted(sourcePath) + " selhalo.");
+  if (!RemoveHostEntry(source)) {
+    TAttachResult r = Made(path);
+    r.warning = "Soubor " + Quoted(sourcePath) + " byl zkopírován mezi přílohy, ale z původního umístění jej nelze "
+                "odstranit.";
+    return r;
+  }
+  return Made(path);
 }
 
 TAttachResult RenameAttachment(const TAttachmentPlace& place, const std::string& path, const std::string& newName) {

@@ -35,6 +35,9 @@ struct TAttachResult {
   bool ok = false;
   std::string path;   // the new entry (virtual)
   std::string error;  // Czech, for a "Chyba" box
+  // Made, but something is not as it should be (Czech, for an "Upozornění"
+  // box): a moved original that could not be removed.
+  std::string warning;
 };
 
 // Attach modes, as the mode dialog numbers them.
@@ -62,7 +65,11 @@ TAttachResult CreateTextAttachment(const TAttachmentPlace& place, const std::str
 TAttachResult CreateWebLinkAttachment(const TAttachmentPlace& place, const std::string& folder,
                                       const std::string& title, const std::string& address);
 // A file or folder from elsewhere (a host path) as a link, a copy (a folder
-// with its tree, description files left out) or moved here.
+// with its whole tree, hidden entries too, description files left out; the
+// entries that could not be copied are named and nothing is kept) or moved
+// here. A move to another disk copies everything, compares the copy with the
+// original and removes the original only then; a copy that falls short is
+// removed and the original stays.
 TAttachResult AttachExisting(const TAttachmentPlace& place, const std::string& folder, const std::string& source,
                              TAttachMode mode);
 

@@ -167,6 +167,21 @@ std::string TitleFromAddress(const std::string& address) {
   return title;
 }
 
+std::string WebLinkFileTitle(const std::string& title) {
+  // A file name holds at most 255 bytes; ".URL" follows. Never cut inside a
+  // character.
+  constexpr size_t kMaxBytes = 255 - 4;
+  std::string t = title;
+  if (t.size() > kMaxBytes) {
+    size_t cut = kMaxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;
+    t.resize(cut);
+  }
+  for (char& c : t)
+    if (std::strchr("\"/:<>?\\|", c) || static_cast<unsigned char>(c) < 0x20) c = '#';
+  return t;
+}
+
 std::string FileTitle(const std::string& title) {
   std::string t = title;
   // Counted in characters, never cutting one in two.
@@ -180,9 +195,7 @@ std::string FileTitle(const std::string& title) {
     ++chars;
   }
   if (cut != std::string::npos) t = t.substr(0, cut) + "...";
-  for (char& c : t)
-    if (std::strchr("\"/:<>?\\|", c) && c != '\0') c = '#';
-  return t;
+  return WebLinkFileTitle(t);
 }
 
 std::string WebLinkFileText(const std::string& address) { return "[InternetShortcut]\r\nURL=" + address + "\r\n"; }

@@ -52,9 +52,13 @@ std::string WebAddress(const std::string& typed);
 // The title proposed when none was fetched: the characters after "://",
 // letters A-Z, a-z and "." kept, every other one "-".
 std::string TitleFromAddress(const std::string& address);
-// A title made fit for a file name: longer than 32 characters is cut to 32
-// and gets "..."; " / : < > ? \ | become "#".
+// The title proposed for a web link: longer than 32 characters is cut to 32
+// and gets "..."; then as WebLinkFileTitle.
 std::string FileTitle(const std::string& title);
+// The title the user gave, as the link file's name: " / : < > ? \ | and
+// control characters become "#"; nothing else changes (only a title beyond
+// what a file name can hold is cut, at a whole character).
+std::string WebLinkFileTitle(const std::string& title);
 // The web-link file: "[InternetShortcut]" and "URL=" + address, CR LF.
 std::string WebLinkFileText(const std::string& address);
 // The address of a web-link file's text, or "".

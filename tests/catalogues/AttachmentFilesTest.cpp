@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "catalogues/AttachmentDisplay.h"
@@ -13,6 +14,7 @@
 #include "shell/Stores.h"
 #include "storage/Codec.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/ScratchTmpfs.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/support/WriteProtect.h"
 
@@ -29,6 +31,7 @@ class AttachmentFilesTest : public ::testing::Test {
     WriteFileBytes(fs.dir / "outside/dir/a.txt", "A");
     WriteFileBytes(fs.dir / "outside/dir/folderdesc.txt", "popis složky");
     WriteFileBytes(fs.dir / "outside/dir/a.txt.desc.txt", "popis");
+    WriteFileBytes(fs.dir / "outside/dir/.skryty", "S");
   }
   std::string Real(const std::string& relative) { return fs.dir / relative; }
   ino_t Inode(const std::string& path) {
@@ -58,6 +61,12 @@ TEST_F(AttachmentFilesTest, NewEntriesNeverReplaceOldOnes) {
   EXPECT_EQ(ReadFileBytes(Real("attach/CAR00001/Servis# ceník.URL")), "[InternetShortcut]\r\nURL=http://servis.cz/\r\n");
   EXPECT_FALSE(CreateWebLinkAttachment(place, car, "Servis: ceník", "http://jinam.cz/").ok);
   EXPECT_EQ(ReadFileBytes(Real("attach/CAR00001/Servis# ceník.URL")), "[InternetShortcut]\r\nURL=http://servis.cz/\r\n");
+  // The title the user typed is kept whole: only a proposal is shortened.
+  const std::string longTitle = "Můj velmi dlouhý název stránky pro servis: ceník 2024";
+  r = CreateWebLinkAttachment(place, car, longTitle, "http://servis.cz/cenik");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.path, car + "\\Můj velmi dlouhý název stránky pro servis# ceník 2024.URL");
+  EXPECT_TRUE(fsys::exists(Real("attach/CAR00001/Můj velmi dlouhý název stránky pro servis# ceník 2024.URL")));
 
   ASSERT_TRUE(CreateAttachmentFolder(place, car, "Doklady").ok);
   EXPECT_TRUE(fsys::is_directory(Real("attach/CAR00001/Doklady")));
@@ -84,10 +93,11 @@ TEST_F(AttachmentFilesTest, AttachByLinkCopyAndMove) {
   EXPECT_EQ(r.error, "Příloha \"doc.pdf\" již existuje. Soubor \"" + Real("outside/doc.pdf") + "\" nebude přiložen.");
   EXPECT_EQ(ReadFileBytes(Real("attach/CAR00001/doc.pdf")), "PDF");
 
-  // A folder copied without its descriptions.
+  // A folder copied without its descriptions, hidden entries and all.
   r = AttachExisting(place, car, Real("outside/dir"), TAttachMode::Copy);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(ReadFileBytes(Real("attach/CAR00001/dir/a.txt")), "A");
+  EXPECT_EQ(ReadFileBytes(Real("attach/CAR00001/dir/.skryty")), "S");
   EXPECT_FALSE(fsys::exists(Real("attach/CAR00001/dir/folderdesc.txt")));
   EXPECT_FALSE(fsys::exists(Real("attach/CAR00001/dir/a.txt.desc.txt")));
   // Never into itself.
@@ -250,4 +260,116 @@ TEST_F(AttachmentFilesTest, OwnersNameTheirFolders) {
   EXPECT_EQ(name("STP", sub.ID), "Podtyp Škoda Fabia Combi (ID#" + std::to_string(sub.ID) + ")");
   EXPECT_EQ(name("GRP", 3), "GRP00003");
   EXPECT_EQ(AttachmentDisplayName(owners, "attach\\CAR00001\\foto.jpg"), "foto.jpg");
+}
+
+namespace {
+
+// Attachments and the folders they come from on two file systems: a tmpfs
+// of the test's own beside the data folder.
+class AttachmentsAcrossDisksTest : public AttachmentFilesTest {
+ protected:
+  // Every entry under `root` with what it holds: file bytes, "->" and a
+  // link's target, "/" for a folder, "|" for anything else; the mode bits
+  // of each after a tab.
+  std::map<std::string, std::string> Snapshot(const std::string& root) {
+    std::map<std::string, std::string> entries;
+    for (auto it = fsys::recursive_directory_iterator(root); it != fsys::recursive_directory_iterator(); ++it) {
+      const std::string path = it->path().string();
+      const std::string name = path.substr(root.size() + 1);
+      struct stat st;
+      ::lstat(path.c_str(), &st);
+      std::string what = S_ISLNK(st.st_mode)   ? "->" + fsys::read_symlink(it->path()).string()
+                         : S_ISDIR(st.st_mode) ? std::string("/")
+                         : S_ISREG(st.st_mode) ? ReadFileBytes(path)
+                                               : std::string("|");
+      entries[name] = what + "\t" + std::to_string(st.st_mode & 07777);
+    }
+    return entries;
+  }
+  // The folder the issue's user moved: descriptions, a hidden file, a
+  // sub-folder, a link and a program.
+  void MakeWorkshopFolder(const std::string& dir) {
+    fsys::create_directories(dir + "/podklady");
+    WriteFileBytes(dir + "/a.txt", "text");
+    WriteFileBytes(dir + "/a.pdf", std::string(50000, 'P'));
+    WriteFileBytes(dir + "/a.pdf.desc.txt", "popis faktury");
+    WriteFileBytes(dir + "/folderdesc.txt", "popis složky");
+    WriteFileBytes(dir + "/.skryty", "skrytý");
+    WriteFileBytes(dir + "/podklady/.nastaveni", "x=1");
+    WriteFileBytes(dir + "/podklady/b.txt", "b");
+    ASSERT_EQ(::symlink("a.pdf", (dir + "/odkaz.pdf").c_str()), 0);
+    WriteFileBytes(dir + "/spust.sh", "#!/bin/sh\n");
+    ASSERT_EQ(::chmod((dir + "/spust.sh").c_str(), 0750), 0);
+  }
+};
+
+}  // namespace
+
+TEST_F(AttachmentsAcrossDisksTest, AMovedFolderArrivesWholeBeforeItsOriginalGoes) {
+  TScratchTmpfs other(Real("jiny-disk"), 4 << 20);
+  if (!other.Mounted()) GTEST_SKIP() << other.Why();
+  const std::string source = Real("jiny-disk/zakazka");
+  MakeWorkshopFolder(source);
+  WriteFileBytes(Real("jiny-disk/doklad.pdf"), "PDF doklad");
+  const auto before = Snapshot(source);
+  ASSERT_EQ(before.size(), 10u);
+
+  TAttachResult r = AttachExisting(place, car, source, TAttachMode::Move);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.warning, "");
+  EXPECT_EQ(Snapshot(Real("attach/CAR00001/zakazka")), before);  // descriptions, hidden files, link, modes
+  EXPECT_FALSE(fsys::exists(source));
+  // A single file the same way.
+  r = AttachExisting(place, car, Real("jiny-disk/doklad.pdf"), TAttachMode::Move);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(ReadFileBytes(Real("attach/CAR00001/doklad.pdf")), "PDF doklad");
+  EXPECT_FALSE(fsys::exists(Real("jiny-disk/doklad.pdf")));
+
+  // A copy from the other disk: everything but the descriptions; the
+  // original stays.
+  MakeWorkshopFolder(source);
+  r = AttachExisting(place, "attach\\CON00002", source, TAttachMode::Copy);
+  ASSERT_TRUE(r.ok) << r.error;
+  auto copied = before;
+  copied.erase("a.pdf.desc.txt");
+  copied.erase("folderdesc.txt");
+  copied["odkaz.pdf"] = std::string(50000, 'P') + "\t420";  // the file the link names
+  EXPECT_EQ(Snapshot(Real("attach/CON00002/zakazka")), copied);
+  EXPECT_EQ(Snapshot(source), before);
+}
+
+TEST_F(AttachmentsAcrossDisksTest, WhatCannotArriveWholeLeavesTheOriginalAsItWas) {
+  // The attachments on a disk with room for less than the folder.
+  TScratchTmpfs small(Real("attach"), 256 << 10);
+  if (!small.Mounted()) GTEST_SKIP() << small.Why();
+  const std::string source = Real("outside/zakazka");
+  MakeWorkshopFolder(source);
+  WriteFileBytes(source + "/video.mp4", std::string(400 << 10, 'V'));
+  const auto before = Snapshot(source);
+
+  TAttachResult r = AttachExisting(place, car, source, TAttachMode::Move);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "Přemístění souboru \"" + source + "\" selhalo.\nNezkopírováno:\n  video.mp4 (Na disku není dost místa.)");
+  EXPECT_EQ(Snapshot(source), before);
+  EXPECT_FALSE(fsys::exists(Real("attach/CAR00001/zakazka")));
+  // A copy names the file too, and keeps nothing of itself.
+  r = AttachExisting(place, car, source, TAttachMode::Copy);
+  EXPECT_EQ(r.error, "Kopírování souboru \"" + source + "\" selhalo.\nNezkopírováno:\n  video.mp4 (Na disku není dost místa.)");
+  EXPECT_FALSE(fsys::exists(Real("attach/CAR00001/zakazka")));
+
+  // Entries that are not files or folders: a pipe cannot be moved, and an
+  // attached copy does not enter a link to a folder.
+  fsys::remove(source + "/video.mp4");
+  ASSERT_EQ(::mkfifo((source + "/roura").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(Real("outside").c_str(), (source + "/podklady/nahoru").c_str()), 0);
+  const auto withPipe = Snapshot(source);
+  r = AttachExisting(place, car, source, TAttachMode::Move);
+  EXPECT_EQ(r.error, "Přemístění souboru \"" + source + "\" selhalo.\nNezkopírováno:\n  roura (tento druh souboru nelze kopírovat)");
+  EXPECT_EQ(Snapshot(source), withPipe);
+  r = AttachExisting(place, car, source, TAttachMode::Copy);
+  EXPECT_EQ(r.error, "Kopírování souboru \"" + source +
+                         "\" selhalo.\nNezkopírováno:\n  podklady/nahoru (odkaz na složku se nekopíruje)\n  roura (tento "
+                         "druh souboru nelze kopírovat)");
+  EXPECT_FALSE(fsys::exists(Real("attach/CAR00001/zakazka")));
+  EXPECT_EQ(Snapshot(source), withPipe);
 }

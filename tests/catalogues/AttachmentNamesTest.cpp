@@ -62,6 +62,15 @@ TEST(AttachmentNames, WebLinksAndShellLinks) {
   EXPECT_EQ(FileTitle("Autoservis: \"Novák\" <dílna>"), "Autoservis# #Novák# #dílna#");
   EXPECT_EQ(FileTitle(std::string(31, 'a') + "čřž"), std::string(31, 'a') + "č...");
   EXPECT_EQ(FileTitle(std::string(32, 'b')), std::string(32, 'b'));
+  // A title the user gave loses only what a file name cannot hold.
+  EXPECT_EQ(WebLinkFileTitle("Muj velmi dlouhy nazev stranky pro servis: cenik"),
+            "Muj velmi dlouhy nazev stranky pro servis# cenik");
+  EXPECT_EQ(WebLinkFileTitle("a\tb|c"), "a#b#c");
+  std::string czech;
+  for (int i = 0; i < 200; ++i) czech += "č";  // 400 bytes
+  const std::string cut = WebLinkFileTitle(czech);
+  EXPECT_EQ(cut.size(), 250u);  // 125 whole characters within 251 bytes
+  EXPECT_EQ(cut, czech.substr(0, 250));
   EXPECT_EQ(WebLinkFileText("http://x.cz/"), "[InternetShortcut]\r\nURL=http://x.cz/\r\n");
   EXPECT_EQ(WebLinkAddress("[InternetShortcut]\r\nurl = http://x.cz/?a=1\r\n"), "http://x.cz/?a=1");
 
