@@ -8,8 +8,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QScreen>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -213,7 +216,7 @@ void TfAttachments::ShowAllAttachments() {
     auto* item = new QTreeWidgetItem(QStringList(Q(AttachmentDisplayName(services_.owners, path))));
     item->setData(0, kPathRole, Q(path));
     item->setData(0, kLoadedRole, false);
-    item->setData(0, kTypeRole, QFileIconProvider().type(QFileInfo(Q(AttachmentRealPath(services_.place, path)))));
+    item->setData(0, kTypeRole, QString::fromUtf8("Složka"));
     item->setIcon(0, folderIcon_);
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     items.push_back(item);
@@ -447,8 +450,13 @@ void TfAttachments::AttachPaths(const std::vector<std::string>& sources) {
       r = AttachExisting(services_.place, folder, source, mode);
     }
     if (!r.ok) Report(r);
-    else AddAndSelect(node, r.path);
+    else Added(node, r);
   }
+}
+
+void TfAttachments::Added(QTreeWidgetItem* node, const TAttachResult& r) {
+  AddAndSelect(node, r.path);
+  if (!r.warning.empty()) ShowMessage("Upozornění", r.warning, TMsgIcon::Warning);
 }
 
 void TfAttachments::AttachFiles() {
@@ -498,7 +506,7 @@ void TfAttachments::NewOtherFile() {
   for (const std::string& n : names) {
     const TAttachResult r = AttachExisting(services_.place, folder, drop + "/" + n, TAttachMode::Move);
     if (!r.ok) Report(r);
-    else AddAndSelect(node, r.path);
+    else Added(node, r);
   }
 }
 
@@ -552,6 +560,16 @@ void TfAttachments::DeleteSelected() {
   SelectionChanged();
 }
 
+void FitTextPrompt(QInputDialog& dialog, const QString& text) {
+  // Wide enough for the whole text (a page title, a file name), within the
+  // screen. The dialog's layout sizes it from its line, so the line is
+  // widened (the text is set first, which makes the line).
+  QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+  const int most = (screen ? screen->availableGeometry().width() * 9 / 10 : 1000) - 40;
+  const int wanted = dialog.fontMetrics().horizontalAdvance(text) + 24;  // the line's frame and margins
+  if (QLineEdit* line = dialog.findChild<QLineEdit*>()) line->setMinimumWidth(std::clamp(wanted, std::min(320, most), most));
+}
+
 std::string UserDocumentsFolder() {
   return S(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
@@ -564,10 +582,15 @@ TAttachmentsServices ProgramAttachmentsServices(const TAttachmentPlace& place, c
   // Questions belong to the window the user works in.
   auto active = [parent] { return QApplication::activeWindow() ? QApplication::activeWindow() : parent; };
   s.askText = [active](const std::string& caption, const std::string& label, std::string& value) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(active(), Q(caption), Q(label), QLineEdit::Normal, Q(value), &ok);
-    if (ok) value = S(text);
-    return ok;
+    QInputDialog dialog(active());
+    dialog.setWindowTitle(Q(caption));
+    dialog.setLabelText(Q(label));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(Q(value));
+    FitTextPrompt(dialog, Q(value));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    value = S(dialog.textValue());
+    return true;
   };
   s.askFiles = [active] {
     std::vector<std::string> files;

@@ -91,6 +91,8 @@ class TfAttachments : public QDialog {
   // The folder new entries go to and its node.
   bool AddTarget(std::string& folder, QTreeWidgetItem*& node) const;
   void AddAndSelect(QTreeWidgetItem* node, const std::string& path);
+  // Adds and selects what was attached; a warning that came with it is shown.
+  void Added(QTreeWidgetItem* node, const TAttachResult& r);
   void AttachPaths(const std::vector<std::string>& sources);
   bool IsFolderEntry(const std::string& path) const;
   QIcon IconOf(const std::string& path, QString& typeName);
@@ -110,6 +112,11 @@ class TfAttachments : public QDialog {
   std::map<QString, std::pair<QIcon, QString>> iconCache_;  // by extension
 };
 
+// A one-line prompt wide enough to show `text` whole (at most nine tenths
+// of the screen).
+class QInputDialog;
+class QString;
+void FitTextPrompt(QInputDialog& dialog, const QString& text);
 // The user's documents folder (XDG), or "".
 std::string UserDocumentsFolder();
 // The services of the program: its data file system and stores, Qt's

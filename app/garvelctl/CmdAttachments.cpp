@@ -94,7 +94,8 @@ int CmdAttach(int argc, char** argv) {
   for (size_t i = 3; i < args.positional.size(); ++i) {
     const TAttachResult r = AttachExisting(f.place, folder, args.positional[i], mode);
     if (r.ok) std::printf("%s\n", r.path.c_str());
-    else std::fprintf(stderr, "%s\n", r.error.c_str());
+    const std::string& said = r.ok ? r.warning : r.error;
+    if (!said.empty()) std::fprintf(stderr, "%s\n", said.c_str());
     failed += r.ok ? 0 : 1;
   }
   return failed ? 1 : 0;

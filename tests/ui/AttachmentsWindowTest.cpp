@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QScreen>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -182,6 +186,9 @@ TEST_F(AttachmentsWindowTest, AllAttachmentsListsEveryFolderUnderTheRoot) {
   EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), "Novák (ID#1)");
   EXPECT_EQ(tree->topLevelItem(1)->text(0).toStdString(), "jine");
   EXPECT_EQ(tree->topLevelItem(2)->text(0).toStdString(), "MAN00003");  // no such make
+  // Folders are "Složka" here as everywhere in the program.
+  tree->setCurrentItem(tree->topLevelItem(1));
+  EXPECT_EQ(window->KindText()->text(), QString::fromUtf8("(Složka)"));
   // Entries are read when a folder is opened.
   EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
   tree->setCurrentItem(tree->topLevelItem(0));
@@ -226,4 +233,31 @@ TEST(AttachFileMode, EveryChoiceShowsItsWholeText) {
     EXPECT_GE(rect.height(), needed.height()) << i;
     EXPECT_LE(rect.height(), needed.height() + metrics.lineSpacing()) << i;  // and no empty band
   }
+}
+
+// A proposed web-link title (or a file name) is shown whole in its prompt.
+TEST(AttachmentPrompt, WideEnoughForItsText) {
+  TestApplication();
+  const QString title = QString::fromUtf8("Autoservis Novák a synové – ceník pneuservisu a geometrie 2026...");
+  QInputDialog dialog;
+  dialog.setTextValue(title);
+  FitTextPrompt(dialog, title);
+  dialog.show();
+  QApplication::processEvents();  // laid out
+  QLineEdit* edit = dialog.findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_GT(edit->width(), edit->fontMetrics().horizontalAdvance(title));
+  // A short one keeps a sensible width, a huge one the screen's.
+  QInputDialog small;
+  small.setTextValue("x");
+  FitTextPrompt(small, "x");
+  small.show();
+  QApplication::processEvents();
+  EXPECT_GE(small.width(), 300);
+  QInputDialog huge;
+  huge.setTextValue(QString(2000, 'm'));
+  FitTextPrompt(huge, QString(2000, 'm'));
+  huge.show();
+  QApplication::processEvents();
+  EXPECT_LE(huge.width(), huge.screen()->availableGeometry().width());
 }
