@@ -14,6 +14,7 @@
 #include "storage/Codec.h"
 #include "storage/IoFaults.h"
 #include "storage/Random.h"
+#include "storage/SystemErrorText.h"
 #include "storage/RealFileSystem.h"
 #include "storage/TextUtils.h"
 
@@ -21,22 +22,136 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// The archive file as the ZIP library writes it: our own file descriptor,
+// written through `write` (a test makes it fail), so that a failed write
+// keeps its system error and nothing is written anywhere else.
+class TArchiveOutput {
+ public:
+  TArchiveOutput(int fd, TArchiveWrite write) : fd_(fd), write_(std::move(write)) {}
+  ~TArchiveOutput() { zip_error_fini(&error_); }
+
+  // The source the archive is opened on; the library owns it from then on
+  // and calls FREE, which leaves this object (and its fd) to the caller.
+  zip_source_t* Source(zip_error_t* error) { return zip_source_function_create(&TArchiveOutput::Callback, this, error); }
+  // The system error of the last failed write or seek, 0 when none.
+  int SystemError() const { return systemError_; }
+
+ private:
+  static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    return static_cast<TArchiveOutput*>(state)->Command(data, length, command);
+  }
+
+  zip_int64_t Failed(int code) {
+    systemError_ = errno;
+    zip_error_set(&error_, code, errno);
+    return -1;
+  }
+
+  zip_int64_t Seek(void* data, zip_uint64_t length) {
+    auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &error_);
+    if (!args) return -1;
+    if (::lseek(fd_, args->offset, args->whence) < 0) return Failed(ZIP_ER_SEEK);
+    return 0;
+  }
+
+  zip_int64_t Command(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    switch (command) {
+      case ZIP_SOURCE_STAT: {
+        // An empty file, opened with ZIP_TRUNCATE: a new archive.
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error_);
+        if (!st) return -1;
+        zip_stat_init(st);
+        st->size = 0;
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(*st);
+      }
+      case ZIP_SOURCE_OPEN:
+      case ZIP_SOURCE_CLOSE:
+      case ZIP_SOURCE_BEGIN_WRITE:
+      case ZIP_SOURCE_COMMIT_WRITE:  // synced and published by the caller
+      case ZIP_SOURCE_FREE:
+        return 0;
+      case ZIP_SOURCE_ROLLBACK_WRITE:
+        ::ftruncate(fd_, 0);  // the caller removes the file
+        return 0;
+      case ZIP_SOURCE_READ: {
+        const ssize_t n = ::read(fd_, data, length);
+        return n < 0 ? Failed(ZIP_ER_READ) : n;
+      }
+      case ZIP_SOURCE_WRITE: {
+        const char* bytes = static_cast<const char*>(data);
+        for (zip_uint64_t done = 0; done < length;) {
+          const ssize_t n = write_ ? write_(fd_, bytes + done, length - done) : ::write(fd_, bytes + done, length - done);
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return Failed(ZIP_ER_WRITE);
+          }
+          done += static_cast<zip_uint64_t>(n);
+        }
+        return static_cast<zip_int64_t>(length);
+      }
+      case ZIP_SOURCE_SEEK:
+      case ZIP_SOURCE_SEEK_WRITE:
+        return Seek(data, length);
+      case ZIP_SOURCE_TELL:
+      case ZIP_SOURCE_TELL_WRITE: {
+        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+        return at < 0 ? Failed(ZIP_ER_TELL) : at;
+      }
+      case ZIP_SOURCE_REMOVE:
+        return 0;  // the caller removes the temporary file
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&error_, data, length);
+      case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_WRITABLE;
+      default:
+        zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+  }
+
+  int fd_;
+  TArchiveWrite write_;
+  zip_error_t error_{};
+  int systemError_ = 0;
+};
+
+// What a ZIP library error means, in Czech.
+std::string ZipErrorText(const zip_error_t* error, int systemError) {
+  const int code = zip_error_code_zip(error);
+  if (systemError != 0) return SystemErrorText(systemError);
+  if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+    return SystemErrorText(zip_error_code_system(error));
+  if (code == ZIP_ER_MEMORY) return SystemErrorText(ENOMEM);
+  return "Chyba při vytváření archivu ZIP (kód " + std::to_string(code) + ").";
+}
+
 class TArchiveWriter {
  public:
   TArchiveWriter(const TBackupReport& report, TBackupResult& result) : report_(report), result_(result) {}
-  ~TArchiveWriter() {
+  ~TArchiveWriter() { Discard(); }
+
+  // Lets go of the archive (written or not) and of its output.
+  void Discard() {
     if (zip_) zip_discard(zip_);
+    zip_ = nullptr;
   }
 
-  bool Open(const std::string& path) {
-    int error = 0;
-    zip_ = zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
-    if (zip_) return true;
-    zip_error_t e;
-    zip_error_init_with_code(&e, error);
-    Error(std::string("Archiv nelze vytvořit: ") + zip_error_strerror(&e));
-    zip_error_fini(&e);
-    return false;
+  // Opens the archive on the output; false (said in Czech) when it cannot.
+  bool Open(TArchiveOutput& output, const std::string& archive) {
+    output_ = &output;
+    archive_ = archive;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = output.Source(&error);
+    if (source) zip_ = zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip_) {
+      if (source) zip_source_free(source);
+      Error("Archiv " + Quoted(archive) + " nelze vytvořit: " + ZipErrorText(&error, 0));
+    }
+    zip_error_fini(&error);
+    return zip_ != nullptr;
   }
 
   void AddText(const std::string& name, std::string bytes) {
@@ -75,7 +190,9 @@ class TArchiveWriter {
       return true;
     }
     // A file that failed on reading has named itself already.
-    if (!Cancelled() && result_.failures.empty()) Error(std::string("Chyba při zápisu archivu: ") + zip_strerror(zip_));
+    if (!Cancelled() && result_.failures.empty())
+      Error(ZipErrorText(zip_get_error(zip_), output_->SystemError()) + " Archiv " + Quoted(archive_) +
+            " se nepodařilo zapsat.");
     return false;
   }
 
@@ -275,6 +392,8 @@ class TArchiveWriter {
 
   const TBackupReport& report_;
   TBackupResult& result_;
+  TArchiveOutput* output_ = nullptr;
+  std::string archive_;
   zip_t* zip_ = nullptr;
   zip_uint64_t total_ = 0, done_ = 0;
   std::vector<std::string> texts_;
@@ -305,18 +424,11 @@ bool Publish(const std::string& temporary, const std::string& archive) {
   return ::rename(temporary.c_str(), archive.c_str()) == 0;
 }
 
-bool SyncFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
 
 }  // namespace
 
 TBackupResult CreateBackup(const std::string& archive, const std::vector<std::string>& mounts,
-                           const TBackupReport& report) {
+                           const TBackupReport& report, const TArchiveWrite& write) {
   TBackupResult result;
   auto log = [&](const std::string& line) {
     if (report.log) report.log(line);
@@ -340,25 +452,27 @@ TBackupResult CreateBackup(const std::string& archive, const std::vector<std::st
   // archive; the random part keeps two backups apart.
   const std::string name = archive.substr(folder.size());
   const std::string temporary = folder + "." + name + "." + std::to_string(RandomBelow(1000000000)) + ".part";
-  // The archive file is made only when it is closed; a folder that takes no
-  // file is said now, not after everything has been packed.
-  const int probe =
-      IoOpenFails(temporary) ? -1 : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (probe < 0) {
-    error("Do složky " + Quoted(folder.empty() ? std::string("./") : folder) +
-          " nelze zapisovat: " + std::strerror(errno) + ". Zvolte jinou složku.");
+  // The archive is written into a file made now: a folder that takes no
+  // file is said at once, not after everything has been packed.
+  const int fd =
+      IoOpenFails(temporary) ? -1 : ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error("Do složky " + Quoted(folder.empty() ? std::string("./") : folder) + " nelze zapisovat: " +
+          SystemErrorText(errno) + " Zvolte jinou složku.");
     return result;
   }
-  ::close(probe);
-  ::unlink(temporary.c_str());
-
+  TArchiveOutput output(fd, write);
   TArchiveWriter writer(report, result);
-  if (!writer.Open(temporary)) return result;
+  if (!writer.Open(output, archive)) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return result;
+  }
   std::vector<TMountFolder> packed;
   for (size_t i = 0; i < mounts.size() && !writer.Cancelled(); ++i) {
     const std::string source = MountSource(mounts[i]);
     const std::string archiveFolder = MountArchiveFolder(static_cast<int>(i + 1), mounts[i]);
-    log("Zálohuji " + Quoted(source) + " -> " + Quoted(archiveFolder));
+    log("Kopíruji " + Quoted(source) + " -> " + Quoted(archiveFolder));
     if (!writer.AddMount(source, archiveFolder)) {
       log("\tSložka " + Quoted(source) + " neexistuje a nebude zálohována");
       continue;
@@ -366,17 +480,23 @@ TBackupResult CreateBackup(const std::string& archive, const std::vector<std::st
     packed.push_back(TMountFolder{archiveFolder, source});
   }
   writer.AddText("mapping.txt", Utf8ToCp1250(MappingText(packed)));
+  log("Kopírování dokončeno");
   log(std::string(46, '='));
   log("Komprimuji " + Quoted(std::to_string(result.files) + " souborů") + " -> " + Quoted(archive));
   bool ok = !packed.empty() || writer.Cancelled();
   if (!ok) error("Žádná ze složek dat nebyla nalezena.");
   ok = ok && writer.Close();
-  if (ok && !SyncFile(temporary)) {
-    error("Chyba při zápisu archivu: " + std::string(std::strerror(errno)));
+  writer.Discard();
+  if (ok && ::fsync(fd) != 0) {
+    error(SystemErrorText(errno) + " Archiv " + Quoted(archive) + " se nepodařilo zapsat.");
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    error(SystemErrorText(errno) + " Archiv " + Quoted(archive) + " se nepodařilo zapsat.");
     ok = false;
   }
   if (ok && !Publish(temporary, archive)) {
-    error("Archiv nelze uložit pod názvem " + Quoted(archive) + ": " + std::strerror(errno));
+    error("Archiv nelze uložit pod názvem " + Quoted(archive) + ": " + SystemErrorText(errno));
     ok = false;
   }
   if (!ok) ::unlink(temporary.c_str());

@@ -75,6 +75,15 @@ TEST(BackupCommand, RoundTripListAndRefusalWhileInUse) {
   EXPECT_NE(refused.out.find("db_rec_blob.dat"), std::string::npos) << refused.out;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 1);
   EXPECT_EQ(RunGarvelctl("backup " + db).status, 2);
+  held.Close();
+
+  // A data folder named from the current folder is mapped by its full name.
+  TCtlRun relative = RunGarvelctl("backup --to zalohy db", "cd '" + dir.Path() + "' &&");
+  ASSERT_EQ(relative.status, 0) << relative.out;
+  const auto made = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "zalohy"), {});
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_TRUE(Unpack(made[0].string(), dir / "unpacked2"));
+  EXPECT_EQ(ReadFileBytes(dir / "unpacked2/mapping.txt"), "001-db: " + db + "\r\n");
 }
 
 TEST(ExportCsvCommand, WritesTheThreeFiles) {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -112,6 +114,8 @@ TEST_F(TBackupFixture, ArchiveHoldsEveryMountWithRelativeNamesAndTheMapping) {
   };
   EXPECT_EQ(entries, expected);  // no hidden file, no link, nothing from outside
   EXPECT_TRUE(Logged("\"" + dir.Path() + "gone\""));
+  EXPECT_TRUE(Logged("Kopíruji \"" + dir.Path() + "user/Garvel\" -> \"001-Garvel\""));
+  EXPECT_TRUE(Logged("Kopírování dokončeno"));
   EXPECT_TRUE(Logged("Záloha dokončena"));
   // Only the archive itself is left in the target folder.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 1);
@@ -192,6 +196,51 @@ TEST_F(TBackupFixture, AMountThatIsThereButCannotBeOpenedFailsTheBackup) {
   ASSERT_EQ(r.failures.size(), 1u);
   EXPECT_EQ(r.failures[0].fileName, dir / "loop/");
   EXPECT_FALSE(PathExists(dir / "a.zip"));
+}
+
+TEST_F(TBackupFixture, RelativeDataFoldersAreMappedByTheirFullNames) {
+  const std::string here = std::filesystem::current_path();
+  std::filesystem::current_path(dir / "user");
+  const TBackupRun run = RunBackup(dir / "out", {"Garvel/", "./../prog/garvel/"}, "", report);
+  std::filesystem::current_path(here);
+  ASSERT_TRUE(run.result.ok);
+  const auto entries = ReadArchive(run.archive);
+  ASSERT_EQ(entries.count("mapping.txt"), 1u);
+  EXPECT_EQ(entries.at("mapping.txt"),
+            "001-Garvel: " + dir.Path() + "user/Garvel\r\n002-garvel: " + dir.Path() + "prog/garvel\r\n");
+  EXPECT_EQ(entries.count("002-garvel/šablona.html"), 1u);
+}
+
+TEST_F(TBackupFixture, AFullDiskIsSaidInCzechWithTheArchiveNamed) {
+  // The disk takes 20,000 bytes of the archive, then is full.
+  std::filesystem::create_directories(dir / "out");
+  size_t room = 20000;
+  const TArchiveWrite fullAfter = [&room](int fd, const void* data, size_t size) -> ssize_t {
+    if (room == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const ssize_t n = ::write(fd, data, std::min(size, room));
+    if (n > 0) room -= static_cast<size_t>(n);
+    return n;
+  };
+  // Bytes that do not compress, so that the archive outgrows the room.
+  std::string noise(200000, '\0');
+  uint32_t x = 12345;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  WriteFileBytes(dir / "user/Garvel/db_records.dat", noise);
+  const TBackupRun run = RunBackup(dir / "out", Mounts(), dir / "user/Garvel/backup_log.ini", report, fullAfter);
+  EXPECT_FALSE(run.result.ok);
+  ASSERT_EQ(run.result.errors.size(), 1u);
+  EXPECT_EQ(run.result.errors[0], "Na disku není dost místa. Archiv \"" + run.archive + "\" se nepodařilo zapsat.");
+  EXPECT_TRUE(Logged("Záloha se nezdařila"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));  // neither the archive nor a part of it
+  EXPECT_FALSE(PathExists(dir / "user/Garvel/backup_log.ini"));
+  // The same archive written by a writer with room enough is whole.
+  room = 1 << 30;
+  const TBackupRun again = RunBackup(dir / "out", Mounts(), "", report, fullAfter);
+  ASSERT_TRUE(again.result.ok);
+  EXPECT_EQ(ReadArchive(again.archive).at("001-Garvel/db_records.dat"), noise);
 }
 
 TEST_F(TBackupFixture, CancellingStopsWithoutAnArchive) {
