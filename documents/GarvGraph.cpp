@@ -28,6 +28,31 @@ int RoundInt(double v) {
 
 double Finite(double v) { return std::isfinite(v) ? v : 0; }
 
+constexpr double kAxisFractions[] = {0, 0.25, 0.5, 0.75, 1};
+
+// The columns left..right−1 of the plot; what is drawn there is cut to them.
+struct TPlotArea {
+  int left, right;
+
+  void FillRect(IGraphCanvas& c, int l, int t, int r, int b, uint32_t color) const {
+    l = std::max(l, left);
+    r = std::min(r, right);
+    if (l < r && t < b) c.FillRect(l, t, r, b, color);
+  }
+  // The part of the segment within the columns (x at pixel centres).
+  void Line(IGraphCanvas& c, int x1, int y1, int x2, int y2, uint32_t color) const {
+    if (x1 > x2) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    const int lo = left, hi = right - 1;
+    if (x2 < lo || x1 > hi) return;
+    auto yAt = [&](int x) { return x2 == x1 ? y1 : RoundInt(y1 + (y2 - y1) * static_cast<double>(x - x1) / (x2 - x1)); };
+    const int ax = std::max(x1, lo), bx = std::min(x2, hi);
+    c.Line(ax, yAt(ax), bx, yAt(bx), color);
+  }
+};
+
 // The pixel row of a value: bottom of the plot for the scale's minimum, top
 // for its maximum.
 int ValueY(double v, double min, double max, int height) {
@@ -103,7 +128,7 @@ double TGarvGraph::Sum(const TSingleGraph& series) {
 
 std::string TGarvGraph::LegendText(const TSingleGraph& series) {
   if (series.Legend != kLegendSum) return series.Legend;
-  return series.Caption + " celkem: " + GeneralNumberText(Sum(series)) + " " + series.Unit;
+  return series.Caption + " celkem: " + GroupedNumberText(Sum(series)) + " " + series.Unit;
 }
 
 void TGarvGraph::Scales(std::vector<TScale>& scale, std::vector<size_t>& axisOwners) const {
@@ -138,15 +163,42 @@ double TGarvGraph::LastX() const {
   return lastX;
 }
 
-int TGarvGraph::PlotWidth(int imageWidth) const {
+std::string TGarvGraph::AxisLabel(const TSingleGraph& series, double value) {
+  return GroupedNumberText(value) + " " + series.Unit;
+}
+
+std::vector<int> TGarvGraph::AxisLefts(const std::vector<TScale>& scale, const std::vector<size_t>& axisOwners,
+                                       const TTextMeasure& measure) const {
+  // Each axis is as wide as its widest label needs (at least the usual 60
+  // pixels), so that "1 500 000 kč" never runs into the next axis.
+  std::vector<int> lefts;
+  int x = kMargin;
+  for (size_t owner : axisOwners) {
+    lefts.push_back(x);
+    int widest = 0;
+    for (double f : kAxisFractions) {
+      const TScale& sc = scale[owner];
+      widest = std::max(widest, measure(AxisLabel(series_[owner], sc.min + f * (sc.max - sc.min))));
+    }
+    x += std::max(kAxisWidth, 1 + widest + 2 * kLabelGap);
+  }
+  lefts.push_back(x);  // the plot's left edge
+  return lefts;
+}
+
+int TGarvGraph::PlotLeftFor(const TTextMeasure& measure) const {
   std::vector<TScale> scale;
   std::vector<size_t> axisOwners;
   Scales(scale, axisOwners);
-  return imageWidth - kMargin - (static_cast<int>(axisOwners.size()) * kAxisWidth + kMargin);
+  return AxisLefts(scale, axisOwners, measure).back();
 }
 
-double TGarvGraph::FitStep(int imageWidth) const {
-  const double width = PlotWidth(imageWidth);
+int TGarvGraph::PlotWidth(int imageWidth, const TTextMeasure& measure) const {
+  return imageWidth - kMargin - PlotLeftFor(measure);
+}
+
+double TGarvGraph::FitStep(int imageWidth, const TTextMeasure& measure) const {
+  const double width = PlotWidth(imageWidth, measure);
   const double lastX = LastX();
   return lastX > 0 && width > 0 ? width / lastX : 1;
 }
@@ -162,28 +214,35 @@ void TGarvGraph::DrawGraph(IGraphCanvas& c, double step, double start) {
   std::vector<size_t> axisOwners;
   Scales(scale, axisOwners);
   auto valueY = [&](double v, const TScale& sc) { return ValueY(v, sc.min, sc.max, H); };
+  const std::vector<int> axisLefts =
+      AxisLefts(scale, axisOwners, [&c](const std::string& text) { return c.TextWidth(text); });
 
-  // Background, axes with five labels, dashed level lines.
+  // Background, axes with five labels, dashed level lines. A label that
+  // would overlap the one above it (a low picture) is left out.
   c.Clear(kWhite);
-  static const double kFractions[] = {0, 0.25, 0.5, 0.75, 1};
+  const int th = c.TextHeight();
   for (size_t a = 0; a < axisOwners.size(); ++a) {
     const TSingleGraphEx& s = series_[axisOwners[a]];
     const TScale& sc = scale[axisOwners[a]];
-    const int x = kMargin + kAxisWidth * static_cast<int>(a);
+    const int x = axisLefts[a];
     c.Line(x, kVertical, x, bottom, s.Color);
-    for (double f : kFractions) {
-      const double v = sc.min + f * (sc.max - sc.min);
-      c.Text(x + 1, valueY(v, sc), GeneralNumberText(v) + " " + s.Unit, s.Color);
+    int freeFrom = std::numeric_limits<int>::min();
+    for (auto f = std::rbegin(kAxisFractions); f != std::rend(kAxisFractions); ++f) {
+      const double v = sc.min + *f * (sc.max - sc.min);
+      const int y = valueY(v, sc);
+      if (y < freeFrom) continue;
+      c.Text(x + 1, y, AxisLabel(s, v), s.Color);
+      freeFrom = y + th;
     }
   }
   if (n > 0)
-    for (double f : kFractions) {
+    for (double f : kAxisFractions) {
       const int y = valueY(scale[0].min + f * (scale[0].max - scale[0].min), scale[0]);
       c.Line(kMargin, y, W - kMargin, y, kBlack, 1, true);
     }
 
   // The plot frame, right of the axes.
-  const int left = static_cast<int>(axisOwners.size()) * kAxisWidth + kMargin;
+  const int left = axisLefts.back();
   const int right = W - kMargin;
   c.Line(left, kVertical, right, kVertical, kBlack);
   c.Line(right, kVertical, right, bottom, kBlack);
@@ -214,9 +273,10 @@ void TGarvGraph::DrawGraph(IGraphCanvas& c, double step, double start) {
     labelsEnd = x + 3 + c.TextWidth(sep.label) + kLabelGap;
   }
 
-  // Bars first, then lines, each group in series order. The plot clips
-  // them: the point past the right edge stays inside the frame.
-  c.Clip(left, 0, right + 1, H);
+  // Bars first, then lines, each group in series order. Everything is cut
+  // to the inside of the frame here, not by the surface: some SVG viewers
+  // draw nothing at all where a clip path is asked for.
+  const TPlotArea plot{left + 1, right};
   int barCount = 0;
   for (const TSingleGraphEx& s : series_) barCount += s.Style == kStyleBars ? 1 : 0;
   int bar = 0;
@@ -241,10 +301,10 @@ void TGarvGraph::DrawGraph(IGraphCanvas& c, double step, double start) {
         const int y = valueY(s.Values[i], scale[k]);
         if (s.Style == kStyleBars) {
           const int l = x - half + bar * barWidth;
-          c.FillRect(l, std::min(y, bottom), l + barWidth, std::max(y, bottom), s.Color);
+          plot.FillRect(c, l, std::min(y, bottom), l + barWidth, std::max(y, bottom), s.Color);
         } else {
-          c.FillRect(x - 1, y - 1, x + 2, y + 2, s.Color);
-          if (drawn > 0) c.Line(prevX, prevY, x, y, s.Color);
+          plot.FillRect(c, x - 1, y - 1, x + 2, y + 2, s.Color);
+          if (drawn > 0) plot.Line(c, prevX, prevY, x, y, s.Color);
         }
         prevX = x;
         prevY = y;
@@ -254,13 +314,13 @@ void TGarvGraph::DrawGraph(IGraphCanvas& c, double step, double start) {
     }
   }
 
-  c.Unclip();
-
-  // Legends.
-  const int th = c.TextHeight();
+  // Legends, each after the one before it, however long its total.
+  int legendEnd = std::numeric_limits<int>::min();
   for (size_t k = 0; k < n; ++k) {
-    const int x = left + kLegendWidth * static_cast<int>(k);
+    const int x = std::max(left + kLegendWidth * static_cast<int>(k), legendEnd);
+    const std::string text = LegendText(series_[k]);
     c.Line(x, H - 20, x + 20, H - 20, series_[k].Color, 3);
-    c.Text(x + 30, H - 20 - th / 2, LegendText(series_[k]), kBlack);
+    c.Text(x + 30, H - 20 - th / 2, text, kBlack);
+    legendEnd = x + 30 + c.TextWidth(text) + 2 * kLabelGap + 10;
   }
 }

@@ -7,6 +7,7 @@
 // IndexAtX maps a pointer position back to a value index.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ class TGarvGraph {
   void SetSeriesStyle(size_t series, int32_t style);
 
   // Paints the whole canvas. `start` is the fraction of the x range left of
-  // the plot; the layout used is remembered for IndexAtX.
+  // the plot; the layout used is remembered for IndexAtX. The series are cut
+  // to the plot here, so that every surface shows them the same.
   void DrawGraph(IGraphCanvas& canvas, double step, double start);
   // The index of the first series' value under x, or −1.
   int IndexAtX(int x) const;
@@ -60,14 +62,21 @@ class TGarvGraph {
   // A step that fits the first series into the width, at least 8 pixels.
   static int PointSpacing(int imageWidth, size_t valueCount);
   int PointSpacing(int imageWidth) const;
+
+  // The axes are as wide as their labels; the layout is worked out with the
+  // width of a text on the surface the graph will be drawn on.
+  using TTextMeasure = std::function<int(const std::string& text)>;
   // The step that shows the whole x range in a picture of that width.
-  double FitStep(int imageWidth) const;
-  // The width of the plot in a picture of that width: right of the axes,
-  // left of the right margin.
-  int PlotWidth(int imageWidth) const;
+  double FitStep(int imageWidth, const TTextMeasure& measure) const;
+  // The plot's left edge (right of the axes), and its width in a picture of
+  // that width (up to the right margin).
+  int PlotLeftFor(const TTextMeasure& measure) const;
+  int PlotWidth(int imageWidth, const TTextMeasure& measure) const;
+  // An axis label: the value with its thousands grouped, and the unit.
+  static std::string AxisLabel(const TSingleGraph& series, double value);
 
   // The legend text of a series: its Legend, or for kLegendSum the caption,
-  // " celkem: ", the sum of its values and the unit.
+  // " celkem: ", the sum of its values (thousands grouped) and the unit.
   static std::string LegendText(const TSingleGraph& series);
   static double Sum(const TSingleGraph& series);
 
@@ -84,6 +93,9 @@ class TGarvGraph {
   // The scale each series is drawn with, and the first series of each
   // distinct scale (one axis each).
   void Scales(std::vector<TScale>& scale, std::vector<size_t>& axisOwners) const;
+  // The left edge of each axis, then the plot's left edge.
+  std::vector<int> AxisLefts(const std::vector<TScale>& scale, const std::vector<size_t>& axisOwners,
+                             const TTextMeasure& measure) const;
   double LastX() const;
 
   std::vector<TSingleGraphEx> series_;

@@ -1,8 +1,9 @@
 #pragma once
 // The surface a graph is painted on: a picture in a window, an area of a
-// printed page or an SVG document. Colours are 0x00BBGGRR, as the graph's
-// series keep them; coordinates are pixels of the surface, (0, 0) at the top
-// left.
+// printed page or an SVG document. It only paints: the graph keeps its
+// shapes inside the plot itself, so that no surface needs clipping. Colours
+// are 0x00BBGGRR, as the graph's series keep them; coordinates are pixels of
+// the surface, (0, 0) at the top left.
 
 #include <cstdint>
 #include <string>
@@ -22,8 +23,4 @@ class IGraphCanvas {
   virtual void FillRect(int left, int top, int right, int bottom, uint32_t color) = 0;
   // The text with its top left corner at (x, y).
   virtual void Text(int x, int y, const std::string& text, uint32_t color) = 0;
-  // Drawing from here on shows only within left..right−1, top..bottom−1,
-  // until Unclip.
-  virtual void Clip(int left, int top, int right, int bottom) = 0;
-  virtual void Unclip() = 0;
 };

@@ -247,7 +247,8 @@ void TGarvPrinter::PrintGraph(const TGarvGraph& graph, int height) {
       // A copy, so that the caller's graph keeps the layout of its own last
       // drawing (the window's pointer hint depends on it).
       TGarvGraph copy = graph;
-      copy.DrawGraph(*area, copy.FitStep(area->Width()), 0);
+      IGraphCanvas& surface = *area;
+      copy.DrawGraph(surface, copy.FitStep(surface.Width(), [&surface](const std::string& t) { return surface.TextWidth(t); }), 0);
     }
   }
   y_ += height;

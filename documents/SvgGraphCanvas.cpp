@@ -38,67 +38,19 @@ std::string Escaped(const std::string& text) {
 
 void TSvgGraphCanvas::Clear(uint32_t color) {
   body_.clear();
-  clipped_ = false;
   body_ += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(width_) + "\" height=\"" + std::to_string(height_) +
            "\" fill=\"" + Colour(color) + "\"/>\n";
 }
 
-void TSvgGraphCanvas::Clip(int left, int top, int right, int bottom) {
-  Unclip();
-  const std::string id = "clip" + std::to_string(++clips_);
-  body_ += "<clipPath id=\"" + id + "\"><rect x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(top) +
-           "\" width=\"" + std::to_string(std::max(0, right - left)) + "\" height=\"" +
-           std::to_string(std::max(0, bottom - top)) + "\"/></clipPath>\n<g clip-path=\"url(#" + id + ")\">\n";
-  clipped_ = true;
-  clipLeft_ = left;
-  clipTop_ = top;
-  clipRight_ = right;
-  clipBottom_ = bottom;
-}
-
-void TSvgGraphCanvas::Unclip() {
-  if (!clipped_) return;
-  body_ += "</g>\n";
-  clipped_ = false;
-}
-
 void TSvgGraphCanvas::Line(int x1, int y1, int x2, int y2, uint32_t color, int width, bool dashed) {
-  // Pixel centres, so that a one-pixel line covers one pixel column or row.
-  double ax = x1 + 0.5, ay = y1 + 0.5, bx = x2 + 0.5, by = y2 + 0.5;
-  if (clipped_) {
-    // The part of the segment inside the clip rectangle (Liang-Barsky).
-    const double dx = bx - ax, dy = by - ay;
-    double t0 = 0, t1 = 1;
-    const double p[] = {-dx, dx, -dy, dy};
-    const double q[] = {ax - clipLeft_, clipRight_ - ax, ay - clipTop_, clipBottom_ - ay};
-    for (int i = 0; i < 4; ++i) {
-      if (p[i] == 0) {
-        if (q[i] < 0) return;
-        continue;
-      }
-      const double t = q[i] / p[i];
-      if (p[i] < 0) t0 = std::max(t0, t);
-      else t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return;
-    bx = ax + t1 * dx;
-    by = ay + t1 * dy;
-    ax += t0 * dx;
-    ay += t0 * dy;
-  }
+  // Pixel centres, so that a one-pixel line covers one pixel column or row;
   // SVG numbers take a full stop whatever the desktop's locale.
-  body_ += "<line x1=\"" + DotFixed(ax, 1) + "\" y1=\"" + DotFixed(ay, 1) + "\" x2=\"" + DotFixed(bx, 1) + "\" y2=\"" +
-           DotFixed(by, 1) + "\" stroke=\"" + Colour(color) + "\" stroke-width=\"" + std::to_string(width < 1 ? 1 : width) +
-           "\"" + (dashed ? " stroke-dasharray=\"4,3\"" : "") + "/>\n";
+  body_ += "<line x1=\"" + DotFixed(x1 + 0.5, 1) + "\" y1=\"" + DotFixed(y1 + 0.5, 1) + "\" x2=\"" + DotFixed(x2 + 0.5, 1) +
+           "\" y2=\"" + DotFixed(y2 + 0.5, 1) + "\" stroke=\"" + Colour(color) + "\" stroke-width=\"" +
+           std::to_string(width < 1 ? 1 : width) + "\"" + (dashed ? " stroke-dasharray=\"4,3\"" : "") + "/>\n";
 }
 
 void TSvgGraphCanvas::FillRect(int left, int top, int right, int bottom, uint32_t color) {
-  if (clipped_) {
-    left = std::max(left, clipLeft_);
-    top = std::max(top, clipTop_);
-    right = std::min(right, clipRight_);
-    bottom = std::min(bottom, clipBottom_);
-  }
   if (right <= left || bottom <= top) return;
   char buf[160];
   std::snprintf(buf, sizeof buf, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\" stroke=\"none\"/>\n", left, top,
@@ -119,5 +71,5 @@ std::string TSvgGraphCanvas::Document() const {
          std::to_string(width_) + "\" height=\"" + std::to_string(height_) + "\" viewBox=\"0 0 " +
          std::to_string(width_) + " " + std::to_string(height_) +
          "\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"10\" shape-rendering=\"crispEdges\">\n" + body_ +
-         (clipped_ ? "</g>\n" : "") + "</svg>\n";
+         "</svg>\n";
 }

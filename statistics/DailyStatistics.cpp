@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "catalogues/ContactRecord.h"
+#include "statistics/DamagedRecords.h"
 #include "servicebook/Activities.h"
 #include "storage/CarDb.h"
 #include "storage/DateText.h"
@@ -139,8 +140,11 @@ std::optional<TDailyStatistics> ComputeDailyStatistics(TDailySources sources, in
     std::string description;
     for (const TzaznamDb& db : batch) {
       // A damaged description leaves the record's prices counted, with no
-      // profit.
-      if (!records.Blobs().LoadBLOBText(db.popisBLOBID, description)) description.clear();
+      // profit; the record is named.
+      if (LoadDamagedText(records.Blobs(), db.popisBLOBID, description)) {
+        s.damaged.push_back(TDamagedRecord{db.ID, db.carID});
+        description.clear();
+      }
       TDailyRow row;
       row.day = DayNumber(db.date);
       row.vehicleID = db.carID;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "documents/GarvGraph.h"
+#include "statistics/DamagedRecords.h"
 #include "statistics/Periods.h"
 #include "storage/DateTime.h"
 
@@ -46,6 +47,8 @@ struct TDailyStatistics {
   std::vector<TSeparator> separators;
   std::vector<TDailyRow> rows;  // ascending by day, store order within a day
   std::vector<TDailyNames> names;
+  // Counted records whose description is damaged (no profit counted).
+  std::vector<TDamagedRecord> damaged;
 };
 
 // Columns of the list.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "catalogues/CatalogueQueries.h"
+#include "storage/BlobTable.h"
 #include "storage/CarDb.h"
 #include "storage/Collation.h"
 #include "storage/NumberText.h"
@@ -184,7 +185,8 @@ void CGroupList::Sort(size_t column, bool descending) {
 
 bool ComputeVehicleStatistics(TCustomCarDb& cars, TCustomRecDb& records, const TCatalogue& catalogue, int grouping,
                               int percentage, int minimumCount, TDateTime today, CGroupList& result,
-                              const TVehicleStatProgress& progress) {
+                              const TVehicleStatProgress& progress, std::vector<TDamagedRecord>* damaged) {
+  if (damaged) damaged->clear();
   // Concern names looked up once per make; the list keeps the lookup.
   auto concerns = std::make_shared<std::unordered_map<std::string, std::string>>();
   result = CGroupList(grouping, [catalogue, concerns](const std::string& make) {
@@ -199,6 +201,25 @@ bool ComputeVehicleStatistics(TCustomCarDb& cars, TCustomRecDb& records, const T
   totals.reserve(static_cast<size_t>(carSlots));
   std::string bytes;
   TzaznamDb db;
+  // The texts are read only to find the damaged ones, a batch at a time so
+  // that they are read ahead together; the measures never depend on them.
+  std::vector<TzaznamDb> batch;
+  auto checkTexts = [&] {
+    std::vector<int32_t> ids;
+    ids.reserve(2 * batch.size());
+    for (const TzaznamDb& r : batch) {
+      ids.push_back(r.popisBLOBID);
+      ids.push_back(r.materialBLOBID);
+    }
+    records.Blobs().Prefetch(ids);
+    std::string text;
+    for (const TzaznamDb& r : batch) {
+      const bool description = LoadDamagedText(records.Blobs(), r.popisBLOBID, text);
+      if (LoadDamagedText(records.Blobs(), r.materialBLOBID, text) || description)
+        damaged->push_back(TDamagedRecord{r.ID, r.carID});
+    }
+    batch.clear();
+  };
   for (int slot = 0; slot < recordSlots; ++slot) {
     if (progress && (slot & 8191) == 0 && !progress(slot, total)) return false;
     const int32_t carID = records.CarIDAt(slot);
@@ -211,6 +232,10 @@ bool ComputeVehicleStatistics(TCustomCarDb& cars, TCustomRecDb& records, const T
       continue;
     }
     DecodeRecord(Bytes(bytes), db);
+    if (damaged) {
+      batch.push_back(db);
+      if (batch.size() >= 4096) checkTexts();
+    }
     ++t.records;
     t.lastKm = db.km;
     if (db.kind != kKindDone) continue;
@@ -223,6 +248,8 @@ bool ComputeVehicleStatistics(TCustomCarDb& cars, TCustomRecDb& records, const T
     if (db.date < t.firstDate) t.firstDate = db.date;
     if (db.date > t.lastDate) t.lastDate = db.date;
   }
+
+  if (damaged) checkTexts();
 
   Tautomobil v;
   for (int slot = 0; slot < carSlots; ++slot) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogues/CatalogueStores.h"
+#include "statistics/DamagedRecords.h"
 #include "storage/DateTime.h"
 
 class TCustomCarDb;
@@ -95,11 +96,15 @@ class CGroupList {
 using TVehicleStatProgress = std::function<bool(int done, int total)>;
 
 // Every readable vehicle with a year, with the measures of its records
-// (fixed parts only); vehicles whose records cannot all be read are left
-// out. `today` starts the earliest date. False when stopped by `progress`.
+// (fixed parts only); vehicles with a record whose fixed part cannot be read
+// are left out. A record whose texts are damaged counts like any other (the
+// measures do not use them); with `damaged` given, the texts are checked and
+// such records listed there, each once. `today` starts the earliest date.
+// False when stopped by `progress`.
 bool ComputeVehicleStatistics(TCustomCarDb& cars, TCustomRecDb& records, const TCatalogue& catalogue,
                               int grouping, int percentage, int minimumCount, TDateTime today, CGroupList& result,
-                              const TVehicleStatProgress& progress = {});
+                              const TVehicleStatProgress& progress = {},
+                              std::vector<TDamagedRecord>* damaged = nullptr);
 
 // The list: "Skupina", "Počet", "Vyloučeno", then min, max and avg of each
 // measure.

@@ -169,6 +169,19 @@ std::string GeneralNumberText(double value, int digits) {
   return WithComma(std::move(s)) + exponent;
 }
 
+std::string GroupedNumberText(double value, int digits) {
+  const std::string plain = GeneralNumberText(value, digits);
+  if (plain.find('E') != std::string::npos) return plain;
+  const size_t start = plain[0] == '-' ? 1 : 0;
+  const size_t end = std::min(plain.find(','), plain.size());
+  std::string text = plain.substr(0, start);
+  for (size_t i = start; i < end; ++i) {
+    if (i > start && (end - i) % 3 == 0) text += "\u00A0";
+    text += plain[i];
+  }
+  return text + plain.substr(end);
+}
+
 std::string PriceText(double value, bool withCurrency) { return PriceText(value, withCurrency, CurrencyText()); }
 
 std::string PriceText(double value, bool withCurrency, const std::string& currency) {

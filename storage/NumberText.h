@@ -46,6 +46,10 @@ std::string DotGeneral(double value, int digits);
 // printf "%.*e": "1.50e+03".
 std::string DotScientific(double value, int decimals);
 
+// As GeneralNumberText, with the whole part grouped by thousands with a
+// no-break space ("15 000 000", "-1 234,5"), for numbers that are read at a
+// glance (graph axes and totals).
+std::string GroupedNumberText(double value, int digits = 10);
 // Two decimals and the decimal comma; with the currency appended after a
 // blank if asked: the process-wide currency text, or the one given.
 std::string PriceText(double value, bool withCurrency);

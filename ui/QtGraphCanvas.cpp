@@ -4,18 +4,27 @@
 
 QColor GraphColour(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
+namespace {
+
+QFont GraphFont() {
+  QFont font("DejaVu Sans");
+  font.setPixelSize(10);
+  return font;
+}
+
+}  // namespace
+
+int GraphTextWidth(const std::string& text) {
+  return QFontMetrics(GraphFont()).horizontalAdvance(QString::fromStdString(text));
+}
+
 TQtGraphCanvas::TQtGraphCanvas(QPainter& painter, int width, int height)
     : painter_(painter), width_(width), height_(height) {
   painter_.save();
-  QFont font("DejaVu Sans");
-  font.setPixelSize(10);
-  painter_.setFont(font);
+  painter_.setFont(GraphFont());
 }
 
-TQtGraphCanvas::~TQtGraphCanvas() {
-  Unclip();
-  painter_.restore();
-}
+TQtGraphCanvas::~TQtGraphCanvas() { painter_.restore(); }
 
 int TQtGraphCanvas::TextHeight() const { return painter_.fontMetrics().height(); }
 
@@ -44,15 +53,3 @@ void TQtGraphCanvas::Text(int x, int y, const std::string& text, uint32_t color)
   painter_.drawText(x, y + painter_.fontMetrics().ascent(), QString::fromStdString(text));
 }
 
-void TQtGraphCanvas::Clip(int left, int top, int right, int bottom) {
-  Unclip();
-  painter_.save();
-  painter_.setClipRect(QRect(left, top, std::max(0, right - left), std::max(0, bottom - top)), Qt::IntersectClip);
-  clipped_ = true;
-}
-
-void TQtGraphCanvas::Unclip() {
-  if (!clipped_) return;
-  painter_.restore();
-  clipped_ = false;
-}

@@ -23,14 +23,15 @@ class TQtGraphCanvas : public IGraphCanvas {
   void Line(int x1, int y1, int x2, int y2, uint32_t color, int width, bool dashed) override;
   void FillRect(int left, int top, int right, int bottom, uint32_t color) override;
   void Text(int x, int y, const std::string& text, uint32_t color) override;
-  void Clip(int left, int top, int right, int bottom) override;
-  void Unclip() override;
 
  private:
   QPainter& painter_;
   int width_, height_;
-  bool clipped_ = false;
 };
+
+// The width of a text in the graph's font, as a canvas would measure it
+// (for laying out a graph before it is painted).
+int GraphTextWidth(const std::string& text);
 
 // 0x00BBGGRR as a Qt colour.
 QColor GraphColour(uint32_t bgr);

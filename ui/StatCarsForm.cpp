@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "storage/Notifier.h"
 #include "storage/TextUtils.h"
 #include "ui/QtGraphCanvas.h"
 #include "ui/SlotGuard.h"
@@ -80,10 +81,12 @@ bool TfStatCars::Compute(int grouping, int percentage, int minimumCount) {
   TStatProgressWindow progress(parentWidget() ? parentWidget() : this, QString::fromUtf8("Statistiky vozidel"),
                                QString::fromUtf8("Počítám statistiky vozidel…"));
   CGroupList groups(grouping);
+  std::vector<TDamagedRecord> damaged;
   const bool done = ComputeVehicleStatistics(cars_, records_, catalogue_, grouping, percentage, minimumCount, Today(),
-                                             groups, progress.Callback());
+                                             groups, progress.Callback(), &damaged);
   if (!done) return false;
   ShowGroups(std::move(groups), grouping, minimumCount);
+  if (!damaged.empty()) ShowMessage("Upozornění", DamagedRecordsText(damaged), TMsgIcon::Warning);
   return true;
 }
 

@@ -66,10 +66,12 @@ std::string SvgOf(const TDailyStatistics& s) {
   graph.SetSeriesStyle(kSeriesCount, kStyleLines);
   int width = 1200;
   const int height = 500;
-  double step = graph.FitStep(width);
+  const TSvgGraphCanvas measuring(0, 0);
+  const auto measure = [&measuring](const std::string& text) { return measuring.TextWidth(text); };
+  double step = graph.FitStep(width, measure);
   if (step < 9) {  // a long period: wider, as the window at its smallest zoom
-    width = 9 * s.periods + 320;
-    step = graph.FitStep(width);
+    width = 9 * s.periods + graph.PlotLeftFor(measure) + 20;
+    step = graph.FitStep(width, measure);
   }
   TSvgGraphCanvas svg(width, height);
   graph.DrawGraph(svg, step, 0);
@@ -100,6 +102,7 @@ int Daily(const TArgs& args) {
                                       grouping, from, to, CurrencyText());
   if (!stats) return 1;
   const TDailyStatistics& s = *stats;
+  if (!s.damaged.empty()) std::fprintf(stderr, "%s\n", DamagedRecordsText(s.damaged).c_str());
 
   auto printRow = [](const std::vector<std::string>& cells) {
     std::string line;
@@ -154,9 +157,11 @@ int Vehicles(const TArgs& args) {
   TDatabaseFolder db(args.positional[0]);
   if (!db.Open()) return 1;
   CGroupList list(grouping);
+  std::vector<TDamagedRecord> damaged;
   if (!ComputeVehicleStatistics(*db.stores.cars, *db.stores.records, CatalogueOf(db.stores), grouping, setup.worst,
-                                setup.minimumCount, Today(), list))
+                                setup.minimumCount, Today(), list, {}, &damaged))
     return 1;
+  if (!damaged.empty()) std::fprintf(stderr, "%s\n", DamagedRecordsText(damaged).c_str());
   list.Sort(sortColumn, args.Has("--desc"));
   std::string line;
   for (size_t c = 0; c < columns.size(); ++c) line += (c ? "\t" : "") + columns[c];

@@ -154,18 +154,21 @@ TEST(GarvGraph, BarsSideBySideThenLinesAndOnePointPastTheEdge) {
   const int left = g.PlotLeft();
   ASSERT_EQ(left, 80);
   // Width step / bars = 5, starting half a step left of the point, which
-  // stands in the middle of its slot: the first bars are inside the frame.
+  // stands in the middle of its slot: the first bars are inside the frame
+  // (its line at `left` stays visible).
   const auto first = c.Of('R', 2), second = c.Of('R', 3);
-  EXPECT_EQ(first[0].x1, left);
+  EXPECT_EQ(first[0].x1, left + 1);
   EXPECT_EQ(first[0].x2, left + 5);
   EXPECT_EQ(second[0].x1, left + 5);
   EXPECT_EQ(second[0].x2, left + 10);
   EXPECT_EQ(first[0].y1, 40);   // 100 on 0..100
   EXPECT_EQ(second[0].y1, 150);  // 50 on 0..100
   EXPECT_EQ(second[0].y2, 260);
-  // Points while the previous one is left of the edge at 580: x up to 585.
-  EXPECT_EQ(first.size(), 51u);
-  EXPECT_EQ(first.back().x1, 585 - 5);
+  // Points while the previous one is left of the edge at 580, x up to 585,
+  // the last one cut away by the frame; the bars before it end at the frame.
+  EXPECT_EQ(first.size(), 50u);
+  EXPECT_EQ(first.back().x1, 575 - 5);
+  EXPECT_EQ(second.back().x2, 580);
   // Bars are painted before the line series.
   size_t lastBar = 0, firstLine = c.ops.size();
   for (size_t i = 0; i < c.ops.size(); ++i) {
@@ -216,26 +219,90 @@ TEST(GarvGraph, SvgDocumentEscapesTexts) {
   s.Legend = "<b>A & B</b>";
   g.AddSeries(s);
   TSvgGraphCanvas svg(kW, kH);
-  g.DrawGraph(svg, g.FitStep(kW), 0);
+  g.DrawGraph(svg, g.FitStep(kW, [&svg](const std::string& t) { return svg.TextWidth(t); }), 0);
   const std::string doc = svg.Document();
   EXPECT_NE(doc.find("&lt;b&gt;A &amp; B&lt;/b&gt;"), std::string::npos);
   EXPECT_EQ(doc.find("<b>"), std::string::npos);
   EXPECT_NE(doc.find("fill=\"#FF0000\""), std::string::npos);  // 0x00BBGGRR red
 }
 
-TEST(GarvGraph, SvgCutsClippedShapesItself) {
-  // Some viewers ignore clip paths: the bars and lines must not reach over
-  // the axes even there.
-  TSvgGraphCanvas svg(100, 100);
-  svg.Clip(10, 10, 50, 50);
-  svg.FillRect(0, 0, 100, 20, 0);
-  svg.Line(0, 30, 100, 30, 0, 1, false);
-  svg.Line(60, 0, 90, 90, 0, 1, false);  // wholly outside
-  svg.Unclip();
-  svg.FillRect(0, 60, 100, 70, 0);
-  const std::string doc = svg.Document();
-  EXPECT_NE(doc.find("<rect x=\"10\" y=\"10\" width=\"40\" height=\"10\""), std::string::npos) << doc;
-  EXPECT_NE(doc.find("<line x1=\"10.0\" y1=\"30.5\" x2=\"50.0\" y2=\"30.5\""), std::string::npos) << doc;
-  EXPECT_EQ(doc.find("x1=\"60.5\""), std::string::npos) << doc;
-  EXPECT_NE(doc.find("<rect x=\"0\" y=\"60\" width=\"100\" height=\"10\""), std::string::npos) << doc;
+TEST(GarvGraph, SeriesAreCutToThePlotOnEverySurface) {
+  // Bars and a line running on past the right edge at 580, and scrolled so
+  // that the first slot is half cut on the left.
+  TGarvGraph g;
+  std::vector<double> values(100, 10);
+  values[49] = 0;
+  values[50] = 100;
+  g.AddSeries(Series(values, 1, kStyleBars));
+  g.AddSeries(Series(values, 2, kStyleLines));
+  TRecordingGraphCanvas c(kW, kH);
+  g.DrawGraph(c, 10, 0.105);
+  const int left = g.PlotLeft(), right = kW - 20;
+  for (uint32_t colour : {1u, 2u}) {
+    for (const auto& r : c.Of('R', colour)) {
+      EXPECT_GT(r.x1, left);
+      EXPECT_LE(r.x2, right);
+    }
+  }
+  const auto lines = c.Of('L', 2);
+  ASSERT_FALSE(lines.empty());
+  for (const auto& l : lines) {
+    EXPECT_GE(std::min(l.x1, l.x2), left + 1);
+    EXPECT_LE(std::max(l.x1, l.x2), right - 1);
+  }
+  // The line towards the point past the edge ends on the edge, on its way
+  // from 0 up to 100: y at 579 lies between theirs.
+  const auto& last = lines[lines.size() - 2];  // before the legend's line
+  EXPECT_EQ(last.x2, right - 1);
+  EXPECT_GT(last.y2, 40);
+  EXPECT_LT(last.y2, 260);
+
+  // The SVG document asks nothing of the viewer: no clip path at all.
+  TSvgGraphCanvas svg(kW, kH);
+  g.DrawGraph(svg, 10, 0.105);
+  EXPECT_EQ(svg.Document().find("clip"), std::string::npos);
+}
+
+TEST(GarvGraph, MoneyAxesMakeRoomForTheirLabels) {
+  // Workshop takings of a year: labels of twelve characters and more.
+  TGarvGraph g;
+  TSingleGraph money = Series({0, 1480000}, 1, kStyleBars);
+  money.Unit = "kč";
+  money.Caption = "Práce";
+  money.Legend = kLegendSum;
+  g.AddSeries(money);
+  TSingleGraph count = Series({0, 30}, 2);
+  count.Caption = "Počet záznamů";
+  count.Legend = kLegendSum;
+  g.AddSeries(count);
+  money.Values = {0, 14000000};
+  money.Color = 3;
+  g.AddSeries(money);
+  TRecordingGraphCanvas c(1280, 400);
+  g.DrawGraph(c, 10, 0);
+  EXPECT_TRUE(c.HasText("1\u00A0500\u00A0000 kč"));
+  EXPECT_TRUE(c.HasText("15\u00A0000\u00A0000 kč"));
+  EXPECT_TRUE(c.HasText("Práce celkem: 14\u00A0000\u00A0000 kč"));
+  // No label reaches the next axis, nor the plot.
+  std::vector<int> axes;
+  for (uint32_t colour : {1u, 2u, 3u}) axes.push_back(c.Of('L', colour).front().x1);
+  axes.push_back(g.PlotLeft());
+  for (size_t a = 0; a + 1 < axes.size(); ++a)
+    for (const auto& t : c.Of('T', a == 0 ? 1u : a == 1 ? 2u : 3u))
+      EXPECT_LT(t.x1 + c.TextWidth(t.text), axes[a + 1]) << t.text;
+  EXPECT_EQ(g.PlotLeft(), g.PlotLeftFor([&c](const std::string& t) { return c.TextWidth(t); }));
+  // Legends follow each other however long their totals.
+  std::vector<const TRecordingGraphCanvas::TOp*> legends;
+  for (const auto& op : c.ops)
+    if (op.kind == 'T' && op.y1 == 400 - 20 - 5) legends.push_back(&op);
+  ASSERT_EQ(legends.size(), 3u);
+  for (size_t k = 0; k + 1 < legends.size(); ++k)
+    EXPECT_LT(legends[k]->x1 + c.TextWidth(legends[k]->text), legends[k + 1]->x1 - 20);
+
+  // A picture too low for five labels keeps those that do not overlap.
+  TGarvGraph low;
+  low.AddSeries(Series({0, 100}, 1));
+  TRecordingGraphCanvas d(kW, 100);  // the plot is 20 pixels high, a text 10
+  low.DrawGraph(d, 10, 0);
+  EXPECT_EQ(d.Of('T', 1).size(), 3u);
 }

@@ -54,7 +54,7 @@ TEST_F(DailyStatistics, PeriodSumsRowsAndTotals) {
   EXPECT_EQ(s.series[kSeriesCount].Unit, "");
 
   // The legends' totals.
-  EXPECT_EQ(TGarvGraph::LegendText(s.series[kSeriesLabour]), "Práce celkem: 16777517,5 kč");
+  EXPECT_EQ(TGarvGraph::LegendText(s.series[kSeriesLabour]), "Práce celkem: 16\u00A0777\u00A0517,5 kč");
   EXPECT_EQ(TGarvGraph::LegendText(s.series[kSeriesProfit]), "Zisk celkem: 6 kč");
   EXPECT_EQ(TGarvGraph::LegendText(s.series[kSeriesCount]), "Počet záznamů celkem: 4 ");
 

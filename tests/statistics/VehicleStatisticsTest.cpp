@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "catalogues/CatalogueStores.h"
+#include "statistics/DailyStatistics.h"
 #include "statistics/VehicleStatistics.h"
+#include "tests/support/RunGarvelctl.h"
+#include "tests/support/TestRecords.h"
 #include "tests/statistics/StatisticsFixture.h"
 
 namespace {
@@ -193,5 +196,68 @@ TEST(VehicleStatisticsList, SetupFields) {
     TVehicleStatSetup setup;
     EXPECT_EQ(ParseVehicleStatSetup(c.best, c.worst, c.minimum, setup), c.ok)
         << c.best << "/" << c.worst << "/" << c.minimum;
+  }
+}
+
+TEST_F(VehicleStatistics, RecordsWithDamagedTextsCountAndAreNamedOnce) {
+  // Three services; the second's description and the third's description
+  // and material break after their first block.
+  const int32_t car = Vehicle("Škoda", "Fabia", -1, 2015);
+  Record(car, kKindDone, D(2024, 1, 10), 1000, 100, 10, WithMargin(5));
+  const int32_t second = Record(car, kKindDone, D(2024, 1, 20), 2000, 200, 20, std::string(600, 'x')).db.ID;
+  Tzaznam& third = Record(car, kKindDone, D(2024, 1, 30), 3000, 300, 30, std::string(600, 'y'));
+  third.material = std::string(600, 'z');
+  ASSERT_TRUE(stores.records->SaveCarRecord(third));
+  std::vector<int32_t> broken;
+  for (const Tzaznam& r : made)
+    for (int32_t blob : {r.db.popisBLOBID, r.db.materialBLOBID})
+      if (const int32_t block = SecondBlockOf(stores.records->Blobs(), blob); block > 0) broken.push_back(block);
+  ASSERT_EQ(broken.size(), 3u);
+  stores.CloseAll();
+  for (int32_t block : broken) PatchBlockLength(fs.dir / "db_rec_blob.dat", block, 599);
+  TStoreOpenOptions options;
+  options.showMessages = false;
+  ASSERT_TRUE(OpenStores(stores, GetVirtualFS(), "", options));
+
+  // Every measure as if the texts were whole: they use none of them.
+  CGroupList list(kGroupModel);
+  std::vector<TDamagedRecord> damaged;
+  ASSERT_TRUE(ComputeVehicleStatistics(*stores.cars, *stores.records, CatalogueOf(stores), kGroupModel, 0, 0, kToday,
+                                       list, {}, &damaged));
+  ASSERT_EQ(list.Groups().size(), 1u);
+  const TVehicleSample& sample = list.Groups()[0].samples.at(0);
+  EXPECT_EQ(sample.records, 3);
+  EXPECT_EQ(sample.labour, 600);
+  EXPECT_EQ(sample.material, 60);
+  EXPECT_EQ(sample.km, 3000);
+  ASSERT_EQ(damaged.size(), 2u);  // the third once, for both its texts
+  EXPECT_EQ(damaged[0].recordID, second);
+  EXPECT_EQ(damaged[1].recordID, third.db.ID);
+  EXPECT_EQ(damaged[1].vehicleID, car);
+
+  // The daily statistics count them the same way (prices, no profit) and
+  // name those whose description they could not read.
+  auto daily = ComputeDailyStatistics(TDailySources{*stores.records, *stores.cars, stores.customers.get()},
+                                      kGroupMonths, D(2024, 1, 1), D(2024, 1, 31), "kč");
+  ASSERT_TRUE(daily);
+  EXPECT_EQ(daily->series[kSeriesLabour].Values, std::vector<double>{600});
+  EXPECT_EQ(daily->series[kSeriesCount].Values, std::vector<double>{3});
+  EXPECT_EQ(daily->series[kSeriesProfit].Values, std::vector<double>{5});
+  ASSERT_EQ(daily->damaged.size(), 2u);
+  EXPECT_EQ(daily->damaged[0].recordID, second);
+  EXPECT_EQ(DamagedRecordsText(daily->damaged),
+            "Texty některých záznamů jsou poškozené (2). Tyto záznamy jsou započteny jen svými cenami, km a daty:\n"
+            "  záznam ID " + std::to_string(second) + " (vozidlo ID " + std::to_string(car) + ")\n"
+            "  záznam ID " + std::to_string(third.db.ID) + " (vozidlo ID " + std::to_string(car) + ")");
+  EXPECT_EQ(DamagedRecordsText({}), "");
+
+  // garvelctl says it too, beside the table.
+  stores.CloseAll();
+  for (const std::string& command : {"stats vehicles " + fs.dir.Path() + " --min 0",
+                                    "stats daily " + fs.dir.Path() + " --from 1.1.2024 --to 31.1.2024"}) {
+    const TCtlRun run = RunGarvelctl(command);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("Texty některých záznamů jsou poškozené (2)."), std::string::npos) << command << run.out;
+    EXPECT_NE(run.out.find("  záznam ID " + std::to_string(third.db.ID) + " (vozidlo ID"), std::string::npos) << run.out;
   }
 }

@@ -82,3 +82,12 @@ TEST(Numbers, FullStopFormsWhateverTheLocale) {
   for (const char* no : {"", " 1", "1 ", "1,5 kg", "nan"}) EXPECT_FALSE(ReadNumber(no, v)) << no;
   EXPECT_EQ(v, -350);  // untouched by a failed read
 }
+
+TEST(Numbers, GroupedNumberText) {
+  const std::pair<double, const char*> cases[] = {
+      {15000000, "15\u00A0000\u00A0000"}, {-1234.5, "-1\u00A0234,5"}, {999, "999"},
+      {1000, "1\u00A0000"},               {150000.1, "150\u00A0000,1"}, {1.5e12, "1,5E12"},
+      {0, "0"},
+  };
+  for (auto [value, text] : cases) EXPECT_EQ(GroupedNumberText(value), text) << value;
+}
