@@ -75,7 +75,15 @@ void THlavniForm::BuildMenus() {
                              QString::fromUtf8("Zobrazit přehled zjednodušených daňových dokladů"), QKeySequence("Ctrl+J")));
   statisticsMenu_ = view->addMenu(QString::fromUtf8("Statistiky"));
   statisticsMenu_->addAction(AddCommand(TCommand::DailyStatistics, QString::fromUtf8("Denní statistiky")));
-  statisticsMenu_->addAction(AddCommand(TCommand::VehicleStatistics, QString::fromUtf8("Statistiky výrobců, modelů, ...")));
+  QAction* vehicleStatistics = AddCommand(TCommand::VehicleStatistics, QString::fromUtf8("Statistiky výrobců, modelů, ..."));
+  statisticsMenu_->addAction(vehicleStatistics);
+  // The same statistics under the name the workshops also know them by.
+  auto* brandStatistics = new QAction(QString::fromUtf8("Statistiky značek, modelů, ..."), this);
+  brandStatistics->setEnabled(false);
+  connect(brandStatistics, &QAction::triggered, vehicleStatistics, &QAction::trigger);
+  connect(vehicleStatistics, &QAction::changed, brandStatistics,
+          [brandStatistics, vehicleStatistics] { brandStatistics->setEnabled(vehicleStatistics->isEnabled()); });
+  statisticsMenu_->addAction(brandStatistics);
   view->addAction(AddCommand(TCommand::CatalogueManager, QString::fromUtf8("Správce databáze výrobců, modelů a motorů")));
   view->addAction(AddCommand(TCommand::VinManager, QString::fromUtf8("Správce VIN kódů")));
 

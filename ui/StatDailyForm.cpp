@@ -49,6 +49,17 @@ QIcon StyleIcon(uint32_t colour, bool bars) {
 
 }  // namespace
 
+QPoint HintPosition(const QPoint& pointer, const QSize& hint, const QSize& picture) {
+  // Right of and below the pointer; where that runs off the picture, left
+  // of or above it; never outside the picture while it is large enough.
+  int x = pointer.x() + 15, y = pointer.y() + 10;
+  if (x + hint.width() > picture.width()) x = pointer.x() - 15 - hint.width();
+  if (y + hint.height() > picture.height()) y = pointer.y() - 10 - hint.height();
+  x = std::max(0, std::min(x, picture.width() - hint.width()));
+  y = std::max(0, std::min(y, picture.height() - hint.height()));
+  return QPoint(x, y);
+}
+
 // The records counted, one row each, in date order.
 class TDailyListModel : public QAbstractTableModel {
  public:
@@ -115,6 +126,11 @@ TfStatDaily::TfStatDaily(TDailySources sources, QWidget* parent)
   setWindowTitle(QString::fromUtf8("Denní statistiky"));
   resize(1240, 700);
   auto* layout = new QVBoxLayout(this);
+  // The window's title stays "Denní statistiky"; what was computed is said
+  // here.
+  period_ = new QLabel(this);
+  period_->setObjectName("lblPeriod");
+  layout->addWidget(period_);
   pages_ = new QTabWidget(this);
   layout->addWidget(pages_);
 
@@ -198,7 +214,9 @@ bool TfStatDaily::ComputeDailyStatistics(int grouping, TDateTime from, TDateTime
                                QString::fromUtf8("Počítám denní statistiky…"));
   auto result = ::ComputeDailyStatistics(sources_, grouping, from, to, CurrencyText(), progress.Callback());
   if (!result) return false;
+  const std::string damaged = DamagedRecordsText(result->damaged);
   ShowStatistics(std::move(*result));
+  if (!damaged.empty()) ShowMessage("Upozornění", damaged, TMsgIcon::Warning);
   return true;
 }
 
@@ -208,8 +226,7 @@ void TfStatDaily::ShowStatistics(TDailyStatistics stats) {
   stats_ = std::move(stats);
   model_->SetStatistics(&stats_);
   FillGraph(stats_, graph_);
-  setWindowTitle(QString::fromStdString("Denní statistiky: " + DateText(stats_.from) + " - " + DateText(stats_.to) +
-                                        ", " + kGroupingNames[std::clamp(stats_.grouping, 0, 2)]));
+  period_->setText(QString::fromStdString(PeriodText()));
   scroll_->setValue(0);
   // The zoom that fits the periods into the picture is set when the picture
   // is next painted: only then has a window that was hidden its final size.
@@ -231,7 +248,7 @@ void TfStatDaily::UpdateScrollRange() {
   // The scroll range is the periods (at least 10); a page is what the plot
   // shows at the zoom, so the last page ends with the data.
   const int periods = std::max(stats_.periods, 10);
-  const int page = std::max(1, graph_.PlotWidth(picture_->width()) / std::max(1, zoom_->value()));
+  const int page = std::max(1, graph_.PlotWidth(picture_->width(), GraphTextWidth) / std::max(1, zoom_->value()));
   scroll_->setPageStep(page);
   scroll_->setSingleStep(1);
   scroll_->setRange(0, std::max(0, periods - page));
@@ -263,8 +280,13 @@ void TfStatDaily::PointerAt(const QPoint& position) {
   }
   hint_->setText(QString::fromStdString(ReplaceAll(DailyHintText(stats_, index), "\r\n", "\n")));
   hint_->adjustSize();
-  hint_->move(picture_->mapToGlobal(position) + QPoint(15, 10));
+  hint_->move(picture_->mapToGlobal(HintPosition(position, hint_->size(), picture_->size())));
   hint_->show();
+}
+
+std::string TfStatDaily::PeriodText() const {
+  return "Období: " + DateText(stats_.from) + " - " + DateText(stats_.to) + ", " +
+         kGroupingNames[std::clamp(stats_.grouping, 0, 2)];
 }
 
 void TfStatDaily::hideEvent(QHideEvent* event) {
@@ -300,9 +322,7 @@ void TfStatDaily::Print(QPrinter& printer) {
   canvas.SetFontSize(16);
   p.PrintLine("Denní statistiky", true);
   canvas.SetFontSize(10);
-  p.PrintLine("Období: " + DateText(stats_.from) + " - " + DateText(stats_.to) + ", " +
-                  kGroupingNames[std::clamp(stats_.grouping, 0, 2)],
-              false);
+  p.PrintLine(PeriodText(), false);
   p.NewLine();
   p.PrintGraph(graph_, (p.BottomLimit() - p.Y()) * 2 / 3);
   p.NewLine();

@@ -6,6 +6,8 @@
 // shown again for each computation.
 
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -21,6 +23,10 @@ class QSlider;
 class QTabWidget;
 class QTableView;
 class TDailyListModel;
+
+// Where the pointer hint of the size `hint` goes, in the picture's
+// coordinates, for the pointer at `pointer`.
+QPoint HintPosition(const QPoint& pointer, const QSize& hint, const QSize& picture);
 
 class TfStatDaily : public QWidget {
   Q_OBJECT
@@ -49,6 +55,7 @@ class TfStatDaily : public QWidget {
   QScrollBar* Scroll() const { return scroll_; }
   QTableView* List() const { return list_; }
   QLabel* Hint() const { return hint_; }
+  QLabel* Period() const { return period_; }
   QAbstractButton* LineButton(size_t series) const { return lineButtons_[series]; }
   QAbstractButton* BarButton(size_t series) const { return barButtons_[series]; }
   // The hint for a pointer position in the picture (hidden off the data).
@@ -67,6 +74,8 @@ class TfStatDaily : public QWidget {
   void PaintGraph(QPainter& painter);
   void PrintCommand();
   void ListDoubleClicked(int row);
+  // "Období: 1.1.2026 - 31.12.2026, po dnech"
+  std::string PeriodText() const;
 
   TDailySources sources_;
   TDailyStatistics stats_;
@@ -78,6 +87,7 @@ class TfStatDaily : public QWidget {
   QTableView* list_;
   TDailyListModel* model_;
   QLabel* hint_;
+  QLabel* period_;
   std::array<QAbstractButton*, 4> lineButtons_{};
   std::array<QAbstractButton*, 4> barButtons_{};
   std::function<void(int32_t)> openVehicle_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -40,4 +41,26 @@ TEST(MainWindowShortcuts, ActOnlyWhileTheMainWindowIsActive) {
 
   PressIn(main, &main, Qt::CTRL | Qt::Key_O);
   EXPECT_EQ(removed, 1);
+}
+
+// "Zobrazit" / "Statistiky" offers the vehicle statistics under both of
+// their names; each opens them.
+TEST(MainWindowMenu, VehicleStatisticsUnderBothNames) {
+  TestApplication();
+  THlavniForm main;
+  int opened = 0;
+  main.SetCommandHandler(TCommand::VehicleStatistics, [&] { ++opened; });
+  QMenu* statistics = nullptr;
+  for (QMenu* menu : main.findChildren<QMenu*>())
+    if (menu->title() == QString::fromUtf8("Statistiky")) statistics = menu;
+  ASSERT_NE(statistics, nullptr);
+  QStringList captions;
+  for (QAction* a : statistics->actions()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{QString::fromUtf8("Denní statistiky"), QString::fromUtf8("Statistiky výrobců, modelů, ..."),
+                                   QString::fromUtf8("Statistiky značek, modelů, ...")}));
+  for (QAction* a : statistics->actions().mid(1)) {
+    EXPECT_TRUE(a->isEnabled());
+    a->trigger();
+  }
+  EXPECT_EQ(opened, 2);
 }

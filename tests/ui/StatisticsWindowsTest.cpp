@@ -99,6 +99,8 @@ TEST_F(StatisticsWindows, DailyWindowGraphHintListAndPrint) {
   window.resize(700, 500);
   ASSERT_TRUE(window.ComputeDailyStatistics(kGroupDays, D(2024, 1, 1), D(2024, 1, 31)));
   EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Denní statistiky"));
+  EXPECT_EQ(window.Period()->text(), QString::fromUtf8("Období: 01.01.2024 - 31.01.2024, po dnech"));
   QApplication::processEvents();  // laid out and painted
   window.Redraw();
 
@@ -188,4 +190,19 @@ TEST_F(StatisticsWindows, VehicleWindowSortsByClickedColumn) {
   window.SortByColumn(0);
   EXPECT_EQ(model->index(0, 0).data().toString().toStdString(), "Audi");
   EXPECT_EQ(window.Summary()->text().toStdString(), "podle výrobce, nejméně 0 vozidel ve skupině: 2 skupiny");
+}
+
+TEST(DailyHint, StaysInsideThePicture) {
+  const QSize picture(600, 400), hint(200, 90);
+  const std::pair<QPoint, QPoint> cases[] = {
+      {{100, 100}, {115, 110}},  // right of and below the pointer
+      {{550, 100}, {335, 110}},  // at the right edge: left of it
+      {{550, 380}, {335, 280}},  // in the corner: left of and above it
+      {{190, 50}, {205, 60}},
+      {{205, 50}, {220, 60}},    // just fits at 420
+      {{390, 50}, {175, 60}},    // would end at 605
+  };
+  for (const auto& [pointer, at] : cases) EXPECT_EQ(HintPosition(pointer, hint, picture), at) << pointer.x();
+  // A picture narrower than the hint: at its left edge.
+  EXPECT_EQ(HintPosition(QPoint(100, 10), QSize(250, 90), QSize(200, 400)), QPoint(0, 20));
 }
