@@ -268,7 +268,8 @@ void TGarvGraph::DrawGraph(IGraphCanvas& c, double step, double start) {
     const int x = left + half + RoundInt(step * (sep.position - firstShown));
     if (x <= left || x >= right) continue;  // one on the frame says nothing
     c.Line(x, kVertical, x, bottom, kGrey);
-    if (x + 3 < labelsEnd) continue;
+    // A label is shown whole or not at all.
+    if (x + 3 < labelsEnd || x + 3 + c.TextWidth(sep.label) > W) continue;
     c.Text(x + 3, H - 38, sep.label, kGrey);
     labelsEnd = x + 3 + c.TextWidth(sep.label) + kLabelGap;
   }
@@ -291,7 +292,9 @@ void TGarvGraph::DrawGraph(IGraphCanvas& c, double step, double start) {
       } else {
         while (first + 1 < s.Positions.size() && s.Positions[first + 1] <= F) ++first;
       }
-      const int barWidth = s.Style == kStyleBars ? RoundInt(step / barCount) : 0;
+      // Never wider together than their slot: the last period at the right
+      // end of the plot is drawn whole.
+      const int barWidth = s.Style == kStyleBars ? std::max(1, RoundInt(std::floor(step / barCount))) : 0;
       int prevX = left, prevY = 0;
       int drawn = 0;
       for (size_t i = first; i < s.Values.size(); ++i) {

@@ -263,6 +263,31 @@ TEST(GarvGraph, SeriesAreCutToThePlotOnEverySurface) {
   EXPECT_EQ(svg.Document().find("clip"), std::string::npos);
 }
 
+TEST(GarvGraph, TheLastPeriodAtTheRightEndIsDrawnWhole) {
+  // Three bar series at 20 pixels a period: the plot (left 80, right 580)
+  // holds 25 periods exactly, and the last 25 of 100 are shown, as the
+  // window's scroll bar at its end shows them.
+  TGarvGraph g;
+  std::vector<double> values(100, 100);
+  values[0] = 0;  // every series on 0..100
+  for (uint32_t colour : {1u, 2u, 3u}) g.AddSeries(Series(values, colour, kStyleBars));
+  g.AddSeparator("poslední týden", 98.5);  // its label would run past the picture's edge
+  TRecordingGraphCanvas c(kW, kH);
+  g.DrawGraph(c, 20, 75.0 / 100);
+  ASSERT_EQ(g.PlotLeft(), 80);
+  EXPECT_EQ(g.IndexAtX(80 + 24 * 20 + 10), 99);
+  for (uint32_t colour : {1u, 2u, 3u}) {
+    const auto bars = c.Of('R', colour);
+    ASSERT_GE(bars.size(), 2u);
+    EXPECT_EQ(bars.back().x2 - bars.back().x1, 6) << colour;  // as wide as every other
+    EXPECT_EQ(bars[bars.size() - 2].x2 - bars[bars.size() - 2].x1, 6) << colour;
+    EXPECT_LE(bars.back().x2, 580) << colour;
+  }
+  EXPECT_EQ(c.Of('R', 3).back().x2, 80 + 24 * 20 + 18);
+  EXPECT_EQ(c.Of('L', 0x808080).size(), 1u);  // the separator's line stays
+  EXPECT_FALSE(c.HasText("poslední týden"));
+}
+
 TEST(GarvGraph, MoneyAxesMakeRoomForTheirLabels) {
   // Workshop takings of a year: labels of twelve characters and more.
   TGarvGraph g;

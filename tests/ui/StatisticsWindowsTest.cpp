@@ -151,6 +151,32 @@ TEST_F(StatisticsWindows, DailyWindowGraphHintListAndPrint) {
   EXPECT_GT(file.size(), 5000);
 }
 
+// A year by days at 1280 × 800: with the scroll bar at its end the last
+// day is there, whole, at the right end of the plot.
+TEST_F(StatisticsWindows, TheScrollBarsEndShowsTheLastPeriodWhole) {
+  const int32_t car = Vehicle("Škoda", "Octavia");
+  Record(car, kKindDone, D(2026, 1, 1), 1000, 1480000, 50);
+  Record(car, kKindDone, D(2026, 12, 13), 2000, 300, 0);
+  TfStatDaily window(TDailySources{*stores.records, *stores.cars, stores.customers.get()});
+  window.resize(1240, 700);
+  ASSERT_TRUE(window.ComputeDailyStatistics(kGroupDays, D(2026, 1, 1), D(2026, 12, 13)));
+  QApplication::processEvents();
+  window.Redraw();
+  for (int zoom : {9, 14, 30}) {
+    window.Zoom()->setValue(zoom);
+    window.Scroll()->setValue(window.Scroll()->maximum());
+    window.Redraw();
+    const TGarvGraph& g = window.Graph();
+    const int left = g.PlotLeft(), right = window.Picture()->width() - 20;
+    const int first = g.IndexAtX(left);
+    // The last day's slot lies inside the frame, with no room for another.
+    const int slotEnd = left + (346 - first + 1) * zoom;
+    EXPECT_EQ(g.IndexAtX(slotEnd - zoom / 2), 346) << zoom;
+    EXPECT_LE(slotEnd, right) << zoom;
+    EXPECT_GT(slotEnd + zoom, right) << zoom;
+  }
+}
+
 TEST_F(StatisticsWindows, VehicleSetupRefusesInvalidFields) {
   TfStatCarsSetup setup;
   EXPECT_FALSE(setup.BestEdit()->isEnabled());
