@@ -23,11 +23,12 @@ namespace {
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The archive file as the ZIP library writes it: our own file descriptor,
-// written through `write` (a test makes it fail), so that a failed write
-// keeps its system error and nothing is written anywhere else.
+// so that a failed write keeps its system error (a full disk is said as
+// such) and nothing is written anywhere else. A test may make the disk fill
+// after some bytes (IoFaults).
 class TArchiveOutput {
  public:
-  TArchiveOutput(int fd, TArchiveWrite write) : fd_(fd), write_(std::move(write)) {}
+  TArchiveOutput(int fd, const std::string& path) : fd_(fd), budget_(IoWriteBudget(path)) {}
   ~TArchiveOutput() { zip_error_fini(&error_); }
 
   // The source the archive is opened on; the library owns it from then on
@@ -81,13 +82,16 @@ class TArchiveOutput {
       case ZIP_SOURCE_WRITE: {
         const char* bytes = static_cast<const char*>(data);
         for (zip_uint64_t done = 0; done < length;) {
-          const ssize_t n = write_ ? write_(fd_, bytes + done, length - done) : ::write(fd_, bytes + done, length - done);
+          size_t want = length - done;
+          if (budget_ >= 0) want = std::min<size_t>(want, static_cast<size_t>(budget_));
+          const ssize_t n = want == 0 ? (errno = ENOSPC, -1) : ::write(fd_, bytes + done, want);
           if (n < 0 && errno == EINTR) continue;
           if (n <= 0) {
             if (n == 0) errno = EIO;
             return Failed(ZIP_ER_WRITE);
           }
           done += static_cast<zip_uint64_t>(n);
+          if (budget_ >= 0) budget_ -= n;
         }
         return static_cast<zip_int64_t>(length);
       }
@@ -112,7 +116,7 @@ class TArchiveOutput {
   }
 
   int fd_;
-  TArchiveWrite write_;
+  int64_t budget_;  // bytes a test lets the disk take, -1 for no limit
   zip_error_t error_{};
   int systemError_ = 0;
 };
@@ -428,7 +432,7 @@ bool Publish(const std::string& temporary, const std::string& archive) {
 }  // namespace
 
 TBackupResult CreateBackup(const std::string& archive, const std::vector<std::string>& mounts,
-                           const TBackupReport& report, const TArchiveWrite& write) {
+                           const TBackupReport& report) {
   TBackupResult result;
   auto log = [&](const std::string& line) {
     if (report.log) report.log(line);
@@ -461,7 +465,7 @@ TBackupResult CreateBackup(const std::string& archive, const std::vector<std::st
           SystemErrorText(errno) + " Zvolte jinou složku.");
     return result;
   }
-  TArchiveOutput output(fd, write);
+  TArchiveOutput output(fd, temporary);
   TArchiveWriter writer(report, result);
   if (!writer.Open(output, archive)) {
     ::close(fd);

@@ -19,8 +19,6 @@
 // existing file of the archive's name is never replaced. A mount folder that
 // no longer exists is logged and skipped.
 
-#include <sys/types.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,12 +49,8 @@ struct TBackupResult {
   long long files = 0;
 };
 
-// Writes bytes of the archive file, as write(2) does (-1 and errno on
-// failure). Empty: write(2) itself; tests pass one that fails on purpose.
-using TArchiveWrite = std::function<ssize_t(int fd, const void* data, size_t size)>;
-
 // Packs the mounts (host folders, in mount order) into `archive` (a host
 // path). The target folder is created when missing. Every failure is said in
 // Czech: what the error means, then the file.
 TBackupResult CreateBackup(const std::string& archive, const std::vector<std::string>& mounts,
-                           const TBackupReport& report, const TArchiveWrite& write = {});
+                           const TBackupReport& report);

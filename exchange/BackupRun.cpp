@@ -7,7 +7,7 @@
 #include "storage/FileSystemSetup.h"
 
 TBackupRun RunBackup(const std::string& targetFolder, const std::vector<std::string>& mounts,
-                     const std::string& logPath, const TBackupReport& report, const TArchiveWrite& write) {
+                     const std::string& logPath, const TBackupReport& report) {
   TBackupRun run;
   // The log and the messages name the archive by its full path; an empty
   // folder is the current one.
@@ -19,7 +19,7 @@ TBackupRun RunBackup(const std::string& targetFolder, const std::vector<std::str
   std::vector<std::string> fullMounts;
   for (const std::string& mount : mounts)
     fullMounts.push_back(std::filesystem::path(AbsoluteFolder(mount)).lexically_normal().string());
-  run.result = CreateBackup(run.archive, fullMounts, report, write);
+  run.result = CreateBackup(run.archive, fullMounts, report);
   // Only a complete archive is a backup worth listing.
   if (run.result.ok && !logPath.empty()) AppendBackupLog(logPath, run.archive, Now());
   return run;

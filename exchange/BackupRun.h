@@ -16,9 +16,9 @@ struct TBackupRun {
 // `mounts` are host folders in mount order; `logPath` is the backup log's
 // host path (empty: no log). A relative or empty target folder, and a
 // relative mount, are taken from the current folder, so that the archive and
-// "mapping.txt" name them by their full paths. `write` as for CreateBackup.
+// "mapping.txt" name them by their full paths.
 TBackupRun RunBackup(const std::string& targetFolder, const std::vector<std::string>& mounts,
-                     const std::string& logPath, const TBackupReport& report, const TArchiveWrite& write = {});
+                     const std::string& logPath, const TBackupReport& report);
 
 // Soubor "<archive>" byl úspěšně uložen.
 std::string BackupSavedText(const std::string& archive);

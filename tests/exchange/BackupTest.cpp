@@ -212,33 +212,26 @@ TEST_F(TBackupFixture, RelativeDataFoldersAreMappedByTheirFullNames) {
 }
 
 TEST_F(TBackupFixture, AFullDiskIsSaidInCzechWithTheArchiveNamed) {
-  // The disk takes 20,000 bytes of the archive, then is full.
   std::filesystem::create_directories(dir / "out");
-  size_t room = 20000;
-  const TArchiveWrite fullAfter = [&room](int fd, const void* data, size_t size) -> ssize_t {
-    if (room == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
-    const ssize_t n = ::write(fd, data, std::min(size, room));
-    if (n > 0) room -= static_cast<size_t>(n);
-    return n;
-  };
   // Bytes that do not compress, so that the archive outgrows the room.
   std::string noise(200000, '\0');
   uint32_t x = 12345;
   for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
   WriteFileBytes(dir / "user/Garvel/db_records.dat", noise);
-  const TBackupRun run = RunBackup(dir / "out", Mounts(), dir / "user/Garvel/backup_log.ini", report, fullAfter);
+  TBackupRun run;
+  {
+    // The disk of "out" takes 20,000 bytes of the archive, then is full.
+    TIoFaultsForTests full({{dir / "out/", TIoFaultKind::WriteAfter, 20000}});
+    run = RunBackup(dir / "out", Mounts(), dir / "user/Garvel/backup_log.ini", report);
+  }
   EXPECT_FALSE(run.result.ok);
   ASSERT_EQ(run.result.errors.size(), 1u);
   EXPECT_EQ(run.result.errors[0], "Na disku není dost místa. Archiv \"" + run.archive + "\" se nepodařilo zapsat.");
   EXPECT_TRUE(Logged("Záloha se nezdařila"));
   EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));  // neither the archive nor a part of it
   EXPECT_FALSE(PathExists(dir / "user/Garvel/backup_log.ini"));
-  // The same archive written by a writer with room enough is whole.
-  room = 1 << 30;
-  const TBackupRun again = RunBackup(dir / "out", Mounts(), "", report, fullAfter);
+  // With room enough the same archive is whole.
+  const TBackupRun again = RunBackup(dir / "out", Mounts(), "", report);
   ASSERT_TRUE(again.result.ok);
   EXPECT_EQ(ReadArchive(again.archive).at("001-Garvel/db_records.dat"), noise);
 }
