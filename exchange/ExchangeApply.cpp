@@ -311,35 +311,9 @@ class TApplier {
   }
 
   // A vehicle whose records changed gets what the records window sets when
-  // it saves: every record's effective date (a merged plan's date, or a new
-  // performed service that changes the mileage rate, moves the plans the
-  // reminders read) and the list's last service.
+  // it saves: every record's effective date and the list's last service.
   void UpdateLastServices() {
-    const TRecordListSettings settings = RecordListSettingsFrom(Config(), Today());
-    for (int32_t id : recordVehicles_) {
-      AZaznamy records;
-      Tautomobil v;
-      stores_.records->LoadCarRecords(id, records);
-      UpdateEffectiveDates(records, settings);
-      if (!stores_.cars->LoadCar(id, v)) continue;
-      const TDateTime last = LastServiceDate(records);
-      if (v.lastService == last) continue;
-      v.lastService = last;
-      try {
-        stores_.cars->SaveCar(v);
-      } catch (const EGarvelError& e) {
-        LogError(std::string("Last service of car ID#") + std::to_string(id) + " not stored: " + e.what(), false);
-      }
-    }
-  }
-
-  void UpdateEffectiveDates(AZaznamy& records, const TRecordListSettings& settings) {
-    std::vector<int32_t> before;
-    for (const Tzaznam& r : records) before.push_back(r.db.sortDate);
-    StoreEffectiveDates(records, settings);
-    for (size_t i = 0; i < records.size(); ++i)
-      if (records[i].db.sortDate != before[i] && !stores_.records->SaveCarRecord(records[i]))
-        LogError("Effective date of record ID#" + std::to_string(records[i].db.ID) + " not stored", false);
+    RefreshVehicleDates(*stores_.cars, *stores_.records, recordVehicles_, RecordListSettingsFrom(Config(), Today()));
   }
 
   int32_t StoredFileVehicle(const std::string& globalId) const {

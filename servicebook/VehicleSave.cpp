@@ -29,3 +29,27 @@ bool SaveVehicleAndRecords(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& v
   }
   return ok;
 }
+
+void RefreshVehicleDates(TCustomCarDb& cars, TCustomRecDb& recs, const std::set<int32_t>& vehicles,
+                         const TRecordListSettings& settings) {
+  for (int32_t id : vehicles) {
+    AZaznamy records;
+    Tautomobil v;
+    recs.LoadCarRecords(id, records);
+    std::vector<int32_t> before;
+    for (const Tzaznam& r : records) before.push_back(r.db.sortDate);
+    StoreEffectiveDates(records, settings);
+    for (size_t i = 0; i < records.size(); ++i)
+      if (records[i].db.sortDate != before[i] && !recs.SaveCarRecord(records[i]))
+        LogError("Effective date of record ID#" + std::to_string(records[i].db.ID) + " not stored", false);
+    if (!cars.LoadCar(id, v)) continue;
+    const TDateTime last = LastServiceDate(records);
+    if (v.lastService == last) continue;
+    v.lastService = last;
+    try {
+      cars.SaveCar(v);
+    } catch (const std::exception& e) {
+      LogError(std::string("Last service of car ID#") + std::to_string(id) + " not stored: " + e.what(), false);
+    }
+  }
+}

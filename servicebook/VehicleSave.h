@@ -2,6 +2,10 @@
 // Storing a vehicle with all its records in one step, as the records window
 // saves.
 
+#include <cstdint>
+#include <set>
+
+#include "servicebook/RecordList.h"
 #include "storage/CarDb.h"
 #include "storage/RecDb.h"
 
@@ -15,3 +19,11 @@ TDateTime LastServiceDate(const AZaznamy& records);
 // still stored when the vehicle could not be, so that as little as possible
 // is lost.
 bool SaveVehicleAndRecords(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle, AZaznamy& records);
+
+// For vehicles whose records were created or saved one by one (a received
+// exchange file, an imported sheet): what the records window sets when it
+// saves. Every record's effective date (a new performed service changes the
+// mileage rate that dates the plans) is stored where it changed, and the
+// vehicle's last service. Failures go to the error log; the rest goes on.
+void RefreshVehicleDates(TCustomCarDb& cars, TCustomRecDb& recs, const std::set<int32_t>& vehicles,
+                         const TRecordListSettings& settings);

@@ -110,13 +110,15 @@ std::string CsvText(const std::string& value) {
     }
   }
   // Spreadsheets run a cell that begins like a formula.
-  if (!out.empty()) {
-    const char first = out[0];
-    if (first == '=' || first == '@' ||
-        ((first == '+' || first == '-' || first == '\t') && !NumberOrPhoneForm(out.substr(1))))
-      out.insert(out.begin(), '\'');
-  }
+  if (SpreadsheetFormulaLike(out)) out.insert(out.begin(), '\'');
   return out;
+}
+
+bool SpreadsheetFormulaLike(const std::string& value) {
+  if (value.empty()) return false;
+  const char first = value[0];
+  return first == '=' || first == '@' ||
+         ((first == '+' || first == '-' || first == '\t') && !NumberOrPhoneForm(value.substr(1)));
 }
 
 std::string CsvNumberText(const std::string& text) {
