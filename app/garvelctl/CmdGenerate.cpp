@@ -18,7 +18,11 @@
 #include "storage/FileSystemSetup.h"
 #include "shell/Stores.h"
 #include "storage/Coding.h"
+#include "storage/DateText.h"
 #include "storage/DateTime.h"
+#include "storage/File.h"
+#include "storage/NumberText.h"
+#include "storage/Codec.h"
 #include "storage/RealFileSystem.h"
 
 namespace {
@@ -357,4 +361,83 @@ const TCtlRegistration kRegisterGenerate(
     "[--vehicles N] [--records-per-vehicle M] [--customers K] [--big-vehicle R] [--seed S] SLOŽKA", CmdGenerate,
     "Vozidel je výchozí 100, záznamů na vozidlo 10, zákazníků dvě pětiny počtu vozidel;\n"
     "--big-vehicle přidá jedno vozidlo s R záznamy.");
+}  // namespace
+
+// garvelctl generate-csv: a sheet of one row per job, as a workshop keeps it
+// in a spreadsheet, for trying and measuring the import. Customers and
+// vehicles recur over the rows; prices are written the Czech way ("1 234,50"),
+// some descriptions hold the separator and quotes.
+int CmdGenerateCsv(int argc, char** argv) {
+  TArgs args(argc, argv, {"--rows", "--vehicles", "--customers", "--seed", "--encoding"});
+  if (args.positional.size() != 1) {
+    std::fprintf(stderr, "Použití: garvelctl generate-csv [--rows N] [--vehicles V] [--customers K] SOUBOR\n");
+    return 2;
+  }
+  const long rows = args.Number("--rows", 1000);
+  const long vehicleCount = std::max(1L, args.Number("--vehicles", std::max(1L, rows / 10)));
+  const long customerCount = std::max(1L, args.Number("--customers", std::max(1L, vehicleCount * 2 / 5)));
+  const std::string encoding = args.Value("--encoding", "cp1250");
+  if (encoding != "cp1250" && encoding != "utf-8") throw ECtlUsage("kódování je cp1250 nebo utf-8");
+  std::mt19937 rng(static_cast<unsigned>(args.Number("--seed", 20261213)));
+
+  struct TCustomer {
+    std::string name, phone;
+  };
+  std::vector<TCustomer> customers;
+  for (long i = 0; i < customerCount; ++i)
+    customers.push_back({std::string(Pick(rng, kFirstNames)) + " " + Pick(rng, kSurnames),
+                         std::to_string(Between(rng, 601, 799)) + " " + std::to_string(Between(rng, 100, 999)) + " " +
+                             std::to_string(Between(rng, 100, 999))});
+  struct TVehicle {
+    std::string plate;
+    const TModelSpec* model;
+    size_t owner;
+    int km;
+    TDateTime date;
+  };
+  const TDateTime today = Today();
+  std::vector<TVehicle> vehicles;
+  for (long i = 0; i < vehicleCount; ++i) {
+    // Plates are unique: each vehicle gets its own number.
+    char plate[16];
+    std::snprintf(plate, sizeof plate, "%ldA%ld %04ld", 1 + i % 9, (i / 9) % 10, (i / 90) % 10000);
+    vehicles.push_back({plate, &kModels[Between(rng, 0, static_cast<int>(std::size(kModels)) - 1)],
+                        static_cast<size_t>(Between(rng, 0, static_cast<int>(customerCount) - 1)),
+                        Between(rng, 5000, 80000), today - 365 * 12 + Between(rng, 0, 200)});
+  }
+  auto quoted = [](const std::string& v) {
+    std::string out = "\"";
+    for (char c : v) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+  };
+  std::string text = "SPZ;Zákazník;Telefon;Značka;Model;Datum;Km;Popis práce;Cena\r\n";
+  for (long r = 0; r < rows; ++r) {
+    TVehicle& v = vehicles[static_cast<size_t>(r % vehicleCount)];
+    v.km += Between(rng, 500, 15000);
+    v.date += Between(rng, 5, 60);
+    const TCustomer& c = customers[v.owner];
+    std::string work = Pick(rng, kWork);
+    if (Between(rng, 0, 4) == 0) work += std::string("; ") + Pick(rng, kWork);
+    if (Between(rng, 0, 19) == 0) work += " (\"expres\")";
+    const double price = Between(rng, 300, 250000) / 10.0;
+    std::string priceText = FormatFixed(price, 2);
+    if (price >= 1000) priceText.insert(priceText.size() - 6, " ");
+    text += v.plate + ";" + c.name + ";" + c.phone + ";" + v.model->make + ";" + v.model->model + ";" +
+            DateText(v.date) + ";" + std::to_string(v.km) + ";" + quoted(work) + ";" + priceText + "\r\n";
+  }
+  const std::string path = args.positional[0];
+  if (!ReplaceWholeFile(path, encoding == "cp1250" ? Utf8ToCp1250(text) : text)) {
+    std::fprintf(stderr, "garvelctl generate-csv: soubor \"%s\" nelze zapsat\n", path.c_str());
+    return 1;
+  }
+  std::printf("Vytvořeno %s: řádky %ld, vozidla %ld, zákazníci %ld\n", path.c_str(), rows, vehicleCount, customerCount);
+  return 0;
+}
+
+namespace {
+const TCtlRegistration kRegisterGenerateCsv(
+    "generate-csv", "vytvoří tabulku zakázek (jeden řádek na zakázku) pro zkoušky importu",
+    "[--rows N] [--vehicles V] [--customers K] [--encoding cp1250|utf-8] [--seed S] SOUBOR", CmdGenerateCsv,
+    "Záhlaví SPZ;Zákazník;Telefon;Značka;Model;Datum;Km;Popis práce;Cena, oddělovač středník,\n"
+    "výchozí kódování Windows-1250; řádků 1000, vozidel desetina řádků, zákazníků dvě pětiny vozidel.");
 }  // namespace
