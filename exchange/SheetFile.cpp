@@ -33,7 +33,7 @@ class TCsvReader {
   };
 
   TCsvReader(char separator, TSink& sink) : sink_(sink) {
-    csv_init(&parser_, CSV_REPALL_NL | CSV_STRICT_FINI);
+    csv_init(&parser_, CSV_REPALL_NL);
     csv_set_delim(&parser_, static_cast<unsigned char>(separator));
     csv_set_space_func(&parser_, IsBlank);
   }
@@ -54,8 +54,17 @@ class TCsvReader {
         if (stopped) return true;
       }
     }
+    // libcsv reports a quoted value left open at the end only in its strict
+    // mode, which also refuses a stray quote inside an unquoted value
+    // (5" pneu); so the state is read here: a value begun with a quote and
+    // not closed.
+    if (parser_.quoted && parser_.pstate == kFieldBegun) {
+      openQuote_ = true;
+      return false;
+    }
     return csv_fini(&parser_, OnCell, OnRow, this) == 0;
   }
+  bool OpenQuote() const { return openQuote_; }
   int Error() { return csv_error(&parser_); }
 
  private:
@@ -73,8 +82,11 @@ class TCsvReader {
     r->sink_.Row();
   }
 
+  static constexpr int kFieldBegun = 2;  // libcsv's state inside a value
+
   csv_parser parser_{};
   TSink& sink_;
+  bool openQuote_ = false;
   int lastTerminator_ = 0;
   size_t cellsInRow_ = 0;
 };
@@ -310,7 +322,7 @@ bool ParseSheet(std::string_view bytes, const TSheetDialect& dialect, TSheet& sh
   const bool ok = reader.Run(bytes, [&] { return maxRows > 0 && sheet.Rows() >= maxRows; }, stopped);
   if (!ok) {
     sheet.Clear();
-    error = reader.Error() == CSV_ENOMEM
+    error = !reader.OpenQuote() && reader.Error() == CSV_ENOMEM
                 ? std::string("Na načtení souboru není dost paměti.")
                 : std::string("Soubor končí uvnitř hodnoty v uvozovkách: chybí uzavírací uvozovky. "
                               "Opravte soubor v tabulkovém programu a uložte jej znovu.");

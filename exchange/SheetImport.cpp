@@ -41,13 +41,14 @@ constexpr long long kProgressStep = 256;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Trimmed, without control characters other than TAB and line breaks.
-std::string Clean(std::string_view raw) {
+// Without control characters other than TAB and line breaks; trimmed but
+// for our own export, whose values are the stored texts as they are.
+std::string Clean(std::string_view raw, bool trim) {
   std::string out;
   out.reserve(raw.size());
   for (char c : raw)
     if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\r' || c == '\n') out += c;
-  return TrimBlanks(out);
+  return trim ? TrimBlanks(out) : out;
 }
 
 // Line breaks of any kind as one blank.
@@ -547,8 +548,8 @@ class TImporter {
     for (size_t c = 0; c < src.mapping.columns.size(); ++c) {
       const TSheetField field = src.mapping.At(c);
       if (field == F::None) continue;
-      const std::string value = Clean(src.sheet.Cell(r, c));
-      if (value.empty()) continue;
+      const std::string value = Clean(src.sheet.Cell(r, c), !own_);
+      if (TrimBlanks(value).empty()) continue;
       TContactRecord& cu = row.customer;
       Tautomobil& v = row.vehicle;
       TzaznamDb& d = row.record.db;

@@ -12,6 +12,9 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A blank (or apostrophe) between digit groups, as Compact leaves it.
+constexpr char kBlankGroup = '_';
+
 std::string_view Trimmed(std::string_view t) {
   const size_t b = t.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return {};
@@ -50,10 +53,12 @@ std::string Compact(std::string_view text) {
     } else if ((c == '-' || c == '+') && out.empty()) {
       out += c;
     } else if (between && (c == ' ' || c == '\'')) {
-      continue;
+      out += kBlankGroup;
     } else if (between && c == '\xC2' && t[i + 1] == '\xA0') {  // no-break space
+      out += kBlankGroup;
       ++i;
     } else if (between && c == '\xE2' && t.substr(i, 3) == "\xE2\x80\xAF") {  // narrow no-break space
+      out += kBlankGroup;
       i += 2;
     } else {
       return {};
@@ -200,7 +205,10 @@ bool ParseSheetNumber(std::string_view text, TDecimalMark columnMark, bool whole
       fraction = s.substr(at + 1);
     }
   }
-  if (group != 0) {
+  if (integer.find(kBlankGroup) != std::string::npos) {
+    if (group != 0 || !Grouped(integer, kBlankGroup)) return false;
+    integer = Without(integer, kBlankGroup);
+  } else if (group != 0) {
     if (!Grouped(integer, group)) return false;
     integer = Without(integer, group);
   }

@@ -94,6 +94,7 @@ void THlavniForm::BuildMenus() {
   QMenu* admin = bar->addMenu(QString::fromUtf8("&Správa"));
   admin->addAction(AddCommand(TCommand::Backup, QString::fromUtf8("Zálohování")));
   admin->addAction(AddCommand(TCommand::Export, QString::fromUtf8("Export")));
+  admin->addAction(AddCommand(TCommand::ImportSheet, QString::fromUtf8("Import z tabulky…")));
 
   bar->addAction(AddCommand(TCommand::Settings, QString::fromUtf8("&Nastavení")));
 
@@ -167,7 +168,7 @@ void THlavniForm::ShowMainMenu() {
 void THlavniForm::HideWorkshopFunctions() {
   for (TCommand c : {TCommand::ViewList, TCommand::ViewDetails, TCommand::UnpaidOrders, TCommand::Invoices,
                      TCommand::SimpleInvoices, TCommand::CatalogueManager, TCommand::VinManager,
-                     TCommand::DailyStatistics, TCommand::VehicleStatistics})
+                     TCommand::DailyStatistics, TCommand::VehicleStatistics, TCommand::ImportSheet})
     actions_[c]->setVisible(false);
   statisticsMenu_->menuAction()->setVisible(false);
   statisticsSeparator_->setVisible(false);

@@ -35,6 +35,7 @@ enum class TCommand {
   BackgroundColour,
   Backup,
   Export,
+  ImportSheet,
   Settings,
   About,
   Help,

@@ -37,6 +37,7 @@
 #include "servicebook/ReminderActions.h"
 #include "ui/CarModelsForm.h"
 #include "ui/ExportCommand.h"
+#include "ui/ImportForm.h"
 #include "ui/CommandIcons.h"
 #include "ui/ConfigWindow.h"
 #include "ui/ContactDetail.h"
@@ -484,6 +485,14 @@ void TGarvelApplication::WireCommands() {
     RunDatabaseExport(stores_, TVatSettings{Config().taxpaid, Config().taxrate}, window_.get());
   });
   w.SetCommandHandler(TCommand::Backup, [this] { RunProgramBackup(window_.get()); });
+  if (!IsCustomerEdition())
+    w.SetCommandHandler(TCommand::ImportSheet, [this] {
+      TImportWindowServices services;
+      services.memoryFile = GetVirtualFS().GetRealPath("importmaps.ini");
+      services.mayWrite = [] { return !AnyCarWindowOpen(); };
+      services.imported = [this] { panel_->Reload(); };
+      RunImportWindow(stores_, std::move(services), window_.get());
+    });
   // The document register is made once and shown again (not modal).
   SetDocumentListWindow(new TfInvoiceList(window_.get()));
   w.SetCommandHandler(TCommand::Invoices, [] { OpenDocumentList("invoice", "Seznam faktur"); });
