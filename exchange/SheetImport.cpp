@@ -126,6 +126,18 @@ std::vector<std::string> PhoneKeys(const std::string& phones) {
 
 std::string PlateKey(const std::string& text) { return LettersAndDigits(FoldText(text)); }
 
+// A name with a Czech legal form ("Autodoprava Novák s.r.o.") is a firm's:
+// it goes to the company name, where the lists show firms.
+bool IsCompanyName(const std::string& name) {
+  std::string words = " " + FoldText(name) + " ";
+  for (char& c : words)
+    if (c == ',') c = ' ';
+  for (const char* form : {" S.R.O. ", " SPOL. S R.O. ", " A.S. ", " V.O.S. ", " K.S. ", " Z.S. ", " S. R. O. ",
+                           " SRO ", " O.P.S. ", " Z.U. "})
+    if (words.find(form) != std::string::npos) return true;
+  return false;
+}
+
 // The record as the lists show it in one line, folded, blanks collapsed.
 std::string RecordText(const Tzaznam& r, const TVatSettings& vat) {
   const std::string line = FoldText(ActivitiesOneLine(r.db.kind, r.db.flags, r.description, vat));
@@ -640,7 +652,10 @@ class TImporter {
       }
     }
     TContactRecord& cu = row.customer;
-    if (cu.surname.empty() && cu.firstName.empty()) cu.surname = fullName;
+    if (IsCompanyName(fullName) && cu.company.empty())
+      cu.company = fullName;
+    else if (cu.surname.empty() && cu.firstName.empty())
+      cu.surname = fullName;
     if (!row.postalCode.empty() && cu.city.rfind(row.postalCode, 0) != 0) {
       const std::string city = row.postalCode + (cu.city.empty() ? "" : " " + cu.city);
       if (Utf8Length(city) > 50)

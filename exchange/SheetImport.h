@@ -18,6 +18,8 @@
 //   - records by vehicle, day, km and the one-line text of the record as
 //     the lists show it (folded, blanks collapsed). Each stored record
 //     takes one row: two equal rows of one file are two records.
+// A whole name ("Zákazník") goes to the surname as written, or to the
+// company name when it holds a Czech legal form ("s.r.o.", "a.s.", ...).
 // A customer or vehicle number of the source file ("Číslo zákazníka v
 // souboru") ties rows of all the files of one import together: our own
 // export refers to owners and vehicles so.

@@ -93,7 +93,9 @@ TfImportSheet::TfImportSheet(TStoreSet& stores, TImportWindowServices services, 
   tPreview_ = new QTableWidget(mapBox);
   tPreview_->setObjectName("tPreview");
   tPreview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tPreview_->horizontalHeader()->setDefaultSectionSize(150);
+  tPreview_->setWordWrap(false);
+  tPreview_->horizontalHeader()->setDefaultSectionSize(170);
+  tPreview_->setMinimumHeight(220);
   mapLayout->addWidget(tPreview_, 1);
   auto* options = new QFormLayout;
   edPlate_ = new QLineEdit(mapBox);
@@ -106,7 +108,7 @@ TfImportSheet::TfImportSheet(TStoreSet& stores, TImportWindowServices services, 
   chFillEmpty_->setObjectName("chFillEmpty");
   options->addRow(chFillEmpty_);
   mapLayout->addLayout(options);
-  layout->addWidget(mapBox, 3);
+  layout->addWidget(mapBox, 5);
 
   auto* resultBox = new QGroupBox(QString::fromUtf8(" Výsledek "), this);
   auto* resultLayout = new QVBoxLayout(resultBox);
@@ -119,6 +121,11 @@ TfImportSheet::TfImportSheet(TStoreSet& stores, TImportWindowServices services, 
   tReport_->setHorizontalHeaderLabels({QString::fromUtf8("Soubor"), QString::fromUtf8("Řádek"), QString::fromUtf8("Pole"),
                                        QString::fromUtf8("Hodnota"), QString::fromUtf8("Důvod")});
   tReport_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tReport_->setWordWrap(false);
+  tReport_->verticalHeader()->setDefaultSectionSize(tReport_->fontMetrics().height() + 6);
+  tReport_->setColumnWidth(0, 160);
+  tReport_->setColumnWidth(2, 200);
+  tReport_->setColumnWidth(3, 220);
   tReport_->setSelectionBehavior(QAbstractItemView::SelectRows);
   tReport_->horizontalHeader()->setStretchLastSection(true);
   tReport_->verticalHeader()->hide();
@@ -272,6 +279,7 @@ void TfImportSheet::ShowMapping() {
       combo->addItem(Q(GroupCaption(info.group) + ": " + info.caption), static_cast<int>(field));
     }
     combo->setCurrentIndex(combo->findData(static_cast<int>(m.At(c))));
+    combo->setToolTip(combo->currentText());
     const int column = static_cast<int>(c);
     connect(combo, &QComboBox::currentIndexChanged, this,
             [this, column](int index) { GuardedSlot(kWindow, [&] { FieldChosen(column, index); }); });

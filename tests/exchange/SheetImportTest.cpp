@@ -268,7 +268,8 @@ const char* const kJobs =
     "SPZ;Zákazník;Telefon;Značka;Model;Datum;Km;Popis práce;Cena\r\n"
     "1A2 3456;Jan Novák;602 123 456;skoda;octavia;15.3.2024;120 500;\"Výměna oleje; filtr\";1 234,50\r\n"
     "1A2 3456;Novák Jan;+420602123456;Škoda;Octavia;2.9.2024;131000;Přezutí;800\r\n"
-    "5B6 7890;Eva Dvořáková;777 000 111;Tatra;T815;3.9.2024;;Kontrola brzd;1500\r\n";
+    "5B6 7890;Eva Dvořáková;777 000 111;Tatra;T815;3.9.2024;;Kontrola brzd;1500\r\n"
+    "8C9 0000;Stavby Horák, s.r.o.;602 999 888;Škoda;Octavia;5.9.2024;1000;Olej;500\r\n";
 
 TEST_F(SheetImportTest, JobSheetImportedTwiceAddsNothing) {
   const TSheetSource jobs = Source("zakazky.csv", kJobs);
@@ -276,19 +277,23 @@ TEST_F(SheetImportTest, JobSheetImportedTwiceAddsNothing) {
 
   const TSheetImportResult first = Run(jobs);
   EXPECT_FALSE(first.failed);
-  EXPECT_EQ(first.customers.added, 2);  // the same Jan Novák twice: names in either order, one phone
-  EXPECT_EQ(first.vehicles.added, 2);
-  EXPECT_EQ(first.records.added, 3);
+  EXPECT_EQ(first.customers.added, 3);  // the same Jan Novák twice: names in either order, one phone
+  EXPECT_EQ(first.vehicles.added, 3);
+  EXPECT_EQ(first.records.added, 4);
   EXPECT_EQ(first.makesAdded, 1);  // Tatra
   EXPECT_EQ(first.modelsAdded, 1);
   EXPECT_TRUE(first.issues.empty());
 
   const std::vector<Tautomobil> vehicles = Vehicles();
-  ASSERT_EQ(vehicles.size(), 2u);
+  ASSERT_EQ(vehicles.size(), 3u);
   EXPECT_EQ(vehicles[0].manufacturer, "Škoda");  // the catalogue's spelling
   EXPECT_EQ(vehicles[0].model, "Octavia");
   const std::vector<TContactRecord> customers = Customers();
-  ASSERT_EQ(customers.size(), 2u);
+  ASSERT_EQ(customers.size(), 3u);
+  EXPECT_EQ(customers[0].surname, "Jan Novák");  // as written: which word is the surname is not known
+  EXPECT_EQ(customers[2].company, "Stavby Horák, s.r.o.");  // a firm, by its legal form
+  EXPECT_EQ(customers[2].surname, "");
+  EXPECT_EQ(customers[2].type, 1);
   EXPECT_EQ(vehicles[0].ownerID, customers[0].ID);
   const AZaznamy records = Records(vehicles[0].ID);
   ASSERT_EQ(records.size(), 2u);
@@ -305,11 +310,11 @@ TEST_F(SheetImportTest, JobSheetImportedTwiceAddsNothing) {
 
   const TSheetImportResult second = Run(jobs);
   EXPECT_EQ(second.customers.added + second.vehicles.added + second.records.added, 0);
-  EXPECT_EQ(second.customers.matched, 2);
-  EXPECT_EQ(second.vehicles.matched, 2);
-  EXPECT_EQ(second.records.matched, 3);
+  EXPECT_EQ(second.customers.matched, 3);
+  EXPECT_EQ(second.vehicles.matched, 3);
+  EXPECT_EQ(second.records.matched, 4);
   EXPECT_EQ(second.makesAdded + second.modelsAdded, 0);
-  EXPECT_EQ(RecordCount(), 3);
+  EXPECT_EQ(RecordCount(), 4);
 }
 
 TEST_F(SheetImportTest, EqualRowsOfOneFileAreTwoRecordsAndStayTwo) {
