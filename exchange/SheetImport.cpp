@@ -52,32 +52,10 @@ std::string Clean(std::string_view raw, bool trim) {
 }
 
 // Line breaks of any kind as one blank.
-std::string SingleLine(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += ' ';
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+std::string SingleLine(const std::string& text) { return ReplaceLineBreaks(text, " "); }
 
 // Line breaks of any kind as CR LF, as the program keeps them.
-std::string CrLfLines(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += "\r\n";
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+std::string CrLfLines(const std::string& text) { return ReplaceLineBreaks(text, "\r\n"); }
 
 // The words of the folded text, sorted: "Novák Jan" = "Jan Novák".
 std::string NameKey(const std::string& a, const std::string& b) {

@@ -11,25 +11,14 @@
 #include "storage/DateText.h"
 #include "storage/NumberText.h"
 #include "storage/RecDb.h"
+#include "storage/TextUtils.h"
 
 namespace {
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 // Every line break (CR LF, CR or LF) becomes ", ".
-std::string JoinLines(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += ", ";
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+std::string JoinLines(const std::string& text) { return ReplaceLineBreaks(text, ", "); }
 
 std::string VehicleText(const Tautomobil& v) {
   std::string out;

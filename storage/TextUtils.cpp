@@ -249,3 +249,17 @@ std::string ZeroPad(long long number, int width) {
   if (width > 0 && digits.size() < static_cast<size_t>(width)) digits.insert(0, width - digits.size(), '0');
   return negative ? "-" + digits : digits;
 }
+
+std::string ReplaceLineBreaks(std::string_view text, std::string_view by) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += by;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}

@@ -20,6 +20,7 @@
 #include "shell/Desktop.h"
 #include "storage/DateTime.h"
 #include "storage/Notifier.h"
+#include "storage/TextUtils.h"
 #include "ui/DialogParts.h"
 
 namespace {
@@ -285,10 +286,7 @@ void TfImportSheet::ShowMapping() {
             [this, column](int index) { GuardedSlot(kWindow, [&] { FieldChosen(column, index); }); });
     tPreview_->setCellWidget(0, column, combo);
     for (size_t r = 0; r < rows; ++r) {
-      std::string text = std::string(sheet.Cell(r + first, c));
-      for (char& ch : text)
-        if (ch == '\r' || ch == '\n') ch = ' ';
-      tPreview_->setItem(static_cast<int>(r + 1), column, Item(text));
+      tPreview_->setItem(static_cast<int>(r + 1), column, Item(ReplaceLineBreaks(sheet.Cell(r + first, c), " ")));
     }
   }
   bool ambiguous = false;

@@ -14,14 +14,14 @@
 #include "shell/Config.h"
 #include "storage/Codec.h"
 #include "storage/FileSystem.h"
+#include "storage/TextUtils.h"
 
 namespace {
 
 constexpr size_t kPrintedIssues = 200;
 
 std::string OneLineValue(const std::string& value) {
-  std::string out;
-  for (char c : value) out += c == '\r' || c == '\n' ? ' ' : c;
+  const std::string out = ReplaceLineBreaks(value, " ");
   return Utf8Length(out) > 80 ? Utf8Prefix(out, 77) + "..." : out;
 }
 
