@@ -219,7 +219,7 @@ void TGarvelApplication::CommandLineArrived() {
 void TGarvelApplication::ProcessPendingCommandLines() {
   // The merging of exchange files is wired by its module; until then, and
   // while a records window is open, the lines keep waiting.
-  if (!running_ || processingPending_ || !mergeExchangeFile_ || pending_.Empty()) return;
+  if (!running_ || processingPending_ || importing_ || !mergeExchangeFile_ || pending_.Empty()) return;
   if (anyRecordsWindowOpen_ && anyRecordsWindowOpen_()) return;
   // Nor inside the wait for the web service: the command that waits
   // (reminders, a sent record) goes on with its data when the answer comes.
@@ -491,7 +491,15 @@ void TGarvelApplication::WireCommands() {
       services.memoryFile = GetVirtualFS().GetRealPath("importmaps.ini");
       services.mayWrite = [] { return !AnyCarWindowOpen(); };
       services.imported = [this] { panel_->Reload(); };
-      RunImportWindow(stores_, std::move(services), window_.get());
+      {
+        importing_ = true;
+        struct TEnd {
+          bool& flag;
+          ~TEnd() { flag = false; }
+        } end{importing_};
+        RunImportWindow(stores_, std::move(services), window_.get());
+      }
+      ProcessPendingCommandLines();  // what arrived meanwhile
     });
   // The document register is made once and shown again (not modal).
   SetDocumentListWindow(new TfInvoiceList(window_.get()));

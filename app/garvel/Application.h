@@ -74,6 +74,9 @@ class TGarvelApplication {
   TPendingCommandLines pending_;
   bool running_ = false;  // start-up finished, the window loop runs
   bool processingPending_ = false;
+  // The import window is open: a received file waits until it closes, so
+  // that nothing is merged into the stores between the import's rows.
+  bool importing_ = false;
   // Wired by the exchange-file processing and the records windows.
   std::function<void(const S_FileName&)> mergeExchangeFile_;
   std::function<bool()> anyRecordsWindowOpen_;

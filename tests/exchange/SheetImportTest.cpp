@@ -209,6 +209,17 @@ TEST(SheetValues, YesNoAndKinds) {
   EXPECT_FALSE(ParseSheetKind("oprava motoru", kind));
 }
 
+TEST(SheetMapping, JobRowsInAnyOrderCaseAndWithoutAccents) {
+  const TSheetSource s = Source("x.csv", "cena;POPIS PRACE;km;Datum;model;znacka;telefon;zakaznik;spz\n1;a;2;1.1.2024;m;z;t;j;p\n");
+  EXPECT_EQ(s.mapping.preset, TSheetPreset::JobRows);
+  const TSheetField expected[] = {TSheetField::LabourPrice, TSheetField::Description, TSheetField::Km,
+                                  TSheetField::Date,        TSheetField::Model,       TSheetField::Make,
+                                  TSheetField::Phones,      TSheetField::FullName,    TSheetField::Plate};
+  for (size_t c = 0; c < std::size(expected); ++c) EXPECT_EQ(s.mapping.At(c), expected[c]) << c;
+  // One name short of the preset: the columns are still guessed, no preset.
+  EXPECT_EQ(Source("y.csv", "SPZ;Datum;Km\n").mapping.preset, TSheetPreset::Custom);
+}
+
 // ---- stores ----
 
 class SheetImportTest : public ::testing::Test {
