@@ -216,9 +216,7 @@ bool ParseSheetNumber(std::string_view text, TDecimalMark columnMark, bool whole
     if (!IsDigit(c)) return false;
   if (integer.empty()) return false;
   const std::string number = sign + integer + (fraction.empty() ? "" : "." + fraction);
-  if (!IsNumber(number)) return false;
-  value = ParseNumber(number, 0);
-  return std::isfinite(value);
+  return ReadNumber(number, value) && std::isfinite(value);
 }
 
 TDateEvidence DateEvidenceOf(std::string_view text) {
