@@ -4,6 +4,8 @@
 #include "documents/DocumentStore.h"
 #include "documents/PdfConversion.h"
 #include "documents/ValueFormats.h"
+#include "shell/Config.h"
+#include "storage/Notifier.h"
 #include "storage/DateText.h"
 #include "storage/NumberText.h"
 #include "storage/TextFiles.h"
@@ -24,8 +26,13 @@ std::string TextWithLineBreaks(const std::string& value) {
   return ReplaceAll(ReplaceAll(value, "<br/>\n", "\r\n"), "<br/>", "\r\n");
 }
 
-// Typed prices: "," as ".", the readable beginning counts, empty is 0.
-double TypedPrice(const std::string& text) { return ParseNumber(text, 0); }
+// A typed price; IssueContract refuses what cannot be read, so 0 stands
+// only for an empty field here.
+double TypedPrice(const std::string& text) {
+  double value = 0;
+  ReadDocumentAmount(text, value);
+  return value;
+}
 
 }  // namespace
 
@@ -90,12 +97,19 @@ TDocumentInfo ContractDocumentInfo(const TContractFormState& s, const Tautomobil
                                    const TContactRecord& customer, const Tzaznam& record) {
   TDocumentInfo info;
   LoadDocumentInfo(info, "");
+  const TConfig& c = Config();
+  const double rate = c.taxpaid ? c.taxrate : 0;
+  const double labourRate = (record.db.flags & kFlagNoLaborVAT) != 0 ? 0 : rate;
   std::string work = s.expectedWorkPrice, material = s.expectedMatPrice, total = s.expectedPrice;
+  double withTax = 0;
   if (!total.empty()) {
+    // A total typed as one sum is taxed at the document's rate.
     work.clear();
     material.clear();
+    withTax = TypedPrice(total) * (1 + rate / 100);
   } else {
     total = MoneyText(TypedPrice(work) + TypedPrice(material));
+    withTax = TypedPrice(work) * (1 + labourRate / 100) + TypedPrice(material) * (1 + rate / 100);
   }
   TParameters& p = info.Parameters;
   AddParameter(p, "%OVERTAKE_DATE%", DocDateTimeText(s.overtaken), 0);
@@ -107,6 +121,7 @@ TDocumentInfo ContractDocumentInfo(const TContractFormState& s, const Tautomobil
   AddParameter(p, "%EXPECTED_WORK_PRICE%", work, 0);
   AddParameter(p, "%EXPECTED_MAT_PRICE%", material, 0);
   AddParameter(p, "%EXPECTED_PRICE%", total, 0);
+  AddParameter(p, "%EXPECTED_PRICE_TAX%", MoneyText(withTax), 0);
   info.DocumentNumber = s.number;
   info.DocumentDate = Now();
   info.Label = JobLabel(vehicle, customer, record);
@@ -119,8 +134,20 @@ bool CreateContractDocument(const TContractFormState& s, const S_FileName& outpu
                              record, output);
 }
 
+std::string UnreadableContractPrice(const TContractFormState& s) {
+  double value = 0;
+  if (!s.expectedPrice.empty()) return ReadDocumentAmount(s.expectedPrice, value) ? "" : kTotalPriceCaption;
+  if (!ReadDocumentAmount(s.expectedMatPrice, value)) return kMaterialPriceCaption;
+  if (!ReadDocumentAmount(s.expectedWorkPrice, value)) return kWorkPriceCaption;
+  return "";
+}
+
 TIssueResult IssueContract(const TContractFormState& s, const Tautomobil& vehicle, const TContactRecord& customer,
                            Tzaznam& record, bool show) {
+  if (const std::string caption = UnreadableContractPrice(s); !caption.empty()) {
+    ShowMessage("Chyba", "Nesprávná hodnota \"" + caption + "\"", TMsgIcon::Warning);
+    return TIssueResult{};
+  }
   return IssueNumberedDocument(
       TDocumentKind::Contract, s.number,
       "Zakázkový list s číslem " + s.number + " již existuje. Chcete jej opravdu přepsat?", record, show,

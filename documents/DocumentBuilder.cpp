@@ -191,12 +191,40 @@ TTemplateSet ReceiptTemplates() {
                       VirtualFile("templates\\receipt_material.html"), VirtualFile(""), VirtualFile("")};
 }
 
+bool ReadTemplateText(const S_FileName& file, std::string& text) {
+  text.clear();
+  if (file.name.empty()) return true;
+  const std::string raw = ReadTextFile(file, "");
+  // Lines end with LF, CR LF or a lone CR in the file; each ends with CR LF
+  // here.
+  text.reserve(raw.size() + raw.size() / 16);
+  size_t start = 0;
+  while (start < raw.size()) {
+    size_t end = raw.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = raw.size();
+    text.append(raw, start, end - start);
+    text += "\r\n";
+    if (end < raw.size() && raw[end] == '\r' && end + 1 < raw.size() && raw[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return !TrimBlanks(text).empty();
+}
+
 TBuiltDocument BuildDocumentText(const TTemplateSet& templates, const Tzaznam& record,
                                  const TContactRecord& customer, const Tautomobil& vehicle, const TDocumentInfo& info) {
-  auto read = [](const S_FileName& f) { return f.name.empty() ? std::string() : ReadTextFile(f, ""); };
-  const std::string pageTemplate = read(templates.page);
-  const std::string labourTemplate = read(templates.labourRow);
-  const std::string materialTemplate = read(templates.materialRow);
+  TBuiltDocument doc;
+  std::string pageTemplate, labourTemplate, materialTemplate, headerTemplate, footerTemplate;
+  const std::pair<const S_FileName*, std::string*> parts[] = {{&templates.page, &pageTemplate},
+                                                               {&templates.labourRow, &labourTemplate},
+                                                               {&templates.materialRow, &materialTemplate},
+                                                               {&templates.header, &headerTemplate},
+                                                               {&templates.footer, &footerTemplate}};
+  for (const auto& [file, text] : parts) {
+    if (!ReadTemplateText(*file, *text)) {
+      doc.unreadableTemplate = file->RealPath();
+      return doc;
+    }
+  }
   const TBuildSettings s = ReadSettings();
   const int perPage = ItemsPerPage(pageTemplate, info);
   const std::string logoUrl = EncodeHtml(PictureFileUrl(LogoPicturePath()));
@@ -220,7 +248,6 @@ TBuiltDocument BuildDocumentText(const TTemplateSet& templates, const Tzaznam& r
   const size_t n = structured ? items.size() : 0;
   const size_t per = static_cast<size_t>(perPage);
 
-  TBuiltDocument doc;
   doc.itemsPerPage = perPage;
   doc.pages = structured ? static_cast<int>(std::max<size_t>(1, (n + per - 1) / per)) : 1;
   const bool noLabourVat = (record.db.flags & kFlagNoLaborVAT) != 0;
@@ -276,8 +303,8 @@ TBuiltDocument BuildDocumentText(const TTemplateSet& templates, const Tzaznam& r
     }
 
     std::string pageText = pageTemplate;
-    if (pageIndex == 0) pageText = read(templates.header) + pageText;
-    if (page.last) pageText += read(templates.footer);
+    if (pageIndex == 0) pageText = headerTemplate + pageText;
+    if (page.last) pageText += footerTemplate;
     else pageText += kPageBreak;
     doc.text += ApplyTemplateParameters(
         std::move(pageText), PageParameters(page, perPage, info, record, customer, vehicle, s, logoUrl, signatureUrl));
@@ -288,6 +315,10 @@ TBuiltDocument BuildDocumentText(const TTemplateSet& templates, const Tzaznam& r
 
 bool WriteDocument(const TBuiltDocument& document, const S_FileName& output) {
   const std::string html = output.RealPath();
+  if (!document.unreadableTemplate.empty()) {
+    LogError("Document not written: " + html + " (template " + document.unreadableTemplate + " unreadable)", false);
+    return false;
+  }
   std::string error;
   if (!ReplaceFileContents(html, Utf8ToCp1250(document.text + "\r\n"), error)) {
     LogError("Document not written: " + html + " (" + error + ")", false);

@@ -31,6 +31,10 @@ inline constexpr const char* kFeeItemText = "Poplatek za způsob platby";
 inline constexpr const char* kPageBreak = "<p style=\"page-break-after: always;\">&nbsp;</p>";
 
 struct TBuiltDocument {
+  // The real path of a named template that could not be read or holds
+  // nothing but blanks. Nothing is built then, and nothing may be written:
+  // an empty page would stand in for the document.
+  std::string unreadableTemplate;
   std::string text;  // UTF-8, without the final line end
   int pages = 1;
   int itemsPerPage = 0;
@@ -39,6 +43,11 @@ struct TBuiltDocument {
   double rounding = 0;  // D
 };
 
+// A named template's text with every line ended by CR LF, whatever the
+// file's own line ends. False when it cannot be read or is blank; an empty
+// name reads as an empty text and true.
+bool ReadTemplateText(const S_FileName& file, std::string& text);
+
 // Fills the templates; reads the settings but writes nothing.
 TBuiltDocument BuildDocumentText(const TTemplateSet& templates, const Tzaznam& record,
                                  const TContactRecord& customer, const Tautomobil& vehicle, const TDocumentInfo& info);
@@ -46,7 +55,8 @@ TBuiltDocument BuildDocumentText(const TTemplateSet& templates, const Tzaznam& r
 // Writes the built document over `output` safely (the old file stays until
 // the new one is complete), then makes its ".PDF" (the old PDF is removed
 // first, so a stale PDF is never shown). True when the HTML was written; a
-// failed conversion has been reported and does not change the result.
+// failed conversion has been reported and does not change the result. A
+// document whose template could not be read writes nothing and is false.
 bool WriteDocument(const TBuiltDocument& document, const S_FileName& output);
 
 bool BuildDocument(const S_FileName& pageTemplate, const S_FileName& labourRowTemplate,

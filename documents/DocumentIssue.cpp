@@ -2,6 +2,7 @@
 
 #include "documents/DocumentInfo.h"
 #include "documents/PdfConversion.h"
+#include "documents/SupplierCheck.h"
 #include "documents/TemplateProcessor.h"
 #include "servicebook/Activities.h"
 #include "shell/Config.h"
@@ -103,8 +104,16 @@ S_FileName PrepareOutput(TDocumentKind kind, const std::string& number, const st
 
 bool BuildStoredDocument(const TTemplateSet& t, const TDocumentInfo& info, const Tautomobil& vehicle,
                          const TContactRecord& customer, const Tzaznam& record, const S_FileName& output) {
-  if (BuildDocument(t.page, t.labourRow, t.materialRow, record, customer, vehicle, info, output, t.footer, t.header))
-    return true;
+  const TBuiltDocument document = BuildDocumentText(t, record, customer, vehicle, info);
+  if (!document.unreadableTemplate.empty()) {
+    LogError("Template unreadable: " + document.unreadableTemplate, false);
+    ShowMessage("Chyba",
+                "Šablonu \"" + document.unreadableTemplate +
+                    "\" nelze načíst nebo je prázdná. Doklad nebyl vytvořen a uložené doklady zůstaly beze změny.",
+                TMsgIcon::Error);
+    return false;
+  }
+  if (WriteDocument(document, output)) return true;
   ShowMessage("Chyba", "Ukládání souboru \"" + output.RealPath() + "\" selhalo.", TMsgIcon::Error);
   return false;
 }
@@ -113,6 +122,7 @@ TIssueResult IssueNumberedDocument(TDocumentKind kind, const std::string& number
                                    const std::string& overwriteQuestion, Tzaznam& record, bool show,
                                    const std::function<bool(const S_FileName& output)>& create) {
   TIssueResult result;
+  if (!ConfirmSupplierData(false, "")) return result;
   S_FileName output = PrepareOutput(kind, number, overwriteQuestion);
   if (output.name.empty() || !create(output)) return result;
   result.done = true;

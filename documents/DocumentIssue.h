@@ -48,8 +48,9 @@ bool DocumentBelongsTo(const std::string& documentText, int32_t recordId);
 // empty name when the window must stay open.
 S_FileName PrepareOutput(TDocumentKind kind, const std::string& number, const std::string& overwriteQuestion);
 
-// Builds the document into `output`; a failure is reported ("Ukládání
-// souboru "…" selhalo.").
+// Builds the document into `output`; a failure is reported: a template
+// that cannot be read or is blank by its name (nothing is written), a write
+// failure as "Ukládání souboru "…" selhalo.".
 bool BuildStoredDocument(const TTemplateSet& templates, const TDocumentInfo& info, const Tautomobil& vehicle,
                          const TContactRecord& customer, const Tzaznam& record, const S_FileName& output);
 

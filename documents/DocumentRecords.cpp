@@ -23,6 +23,37 @@ bool LoadDocumentSubjects(TCustomRecDb& records, TCustomCarDb& cars, TCustomDb* 
   return true;
 }
 
+namespace {
+
+bool SameRecord(const Tzaznam& a, const Tzaznam& b) {
+  const TzaznamDb &x = a.db, &y = b.db;
+  return x.ID == y.ID && x.carID == y.carID && x.km == y.km && x.date == y.date && x.kind == y.kind &&
+         x.priceWrk == y.priceWrk && x.priceMat == y.priceMat && x.time == y.time && x.duration == y.duration &&
+         x.invoiceNr == y.invoiceNr && x.contractNr == y.contractNr && x.receiptNr == y.receiptNr &&
+         x.simpleInvoiceNr == y.simpleInvoiceNr && x.invoiceNrText == y.invoiceNrText &&
+         x.simpleInvoiceNrText == y.simpleInvoiceNrText && x.contractNrText == y.contractNrText &&
+         x.receiptNrText == y.receiptNrText && x.flags == y.flags && a.description == b.description &&
+         a.material == b.material;
+}
+
+bool SameVehicle(const Tautomobil& a, const Tautomobil& b) {
+  return a.ID == b.ID && a.tag == b.tag && a.manufacturer == b.manufacturer && a.model == b.model &&
+         a.subtype == b.subtype && a.engine == b.engine && a.color == b.color && a.year == b.year &&
+         a.month == b.month && a.vin == b.vin && a.engineNumber == b.engineNumber && a.ownerID == b.ownerID &&
+         a.comments == b.comments;
+}
+
+}  // namespace
+
+bool DocumentSubjectsStored(TCustomRecDb& records, TCustomCarDb& cars, const Tzaznam& record,
+                            const Tautomobil& vehicle) {
+  if (record.db.ID < 0 || vehicle.ID < 0) return false;
+  Tzaznam storedRecord;
+  Tautomobil storedVehicle;
+  return records.LoadCarRecord(record.db.ID, storedRecord) && cars.LoadCar(vehicle.ID, storedVehicle) &&
+         SameRecord(record, storedRecord) && SameVehicle(vehicle, storedVehicle);
+}
+
 bool StoreDocumentNumber(TCustomRecDb& records, const Tzaznam& record, TDocumentKind kind) {
   if (record.db.ID < 0) return false;
   Tzaznam stored;

@@ -6,6 +6,7 @@
 #include "documents/DocumentPictures.h"
 #include "documents/DocumentStore.h"
 #include "documents/PdfConversion.h"
+#include "documents/SupplierCheck.h"
 #include "documents/ValueFormats.h"
 #include "shell/Config.h"
 #include "storage/FileSystemSetup.h"
@@ -44,9 +45,10 @@ TInvoiceFormState OpenInvoiceForm(const Tzaznam& record, int type) {
   std::string existing = RecordDocumentNumber(record.db, kind);
   const S_FileName file = DocumentFileName(existing, kind);
   const std::string text = ReadTextFile(file, "");
-  // A number whose document was made for another record is not this
-  // record's; a missing document keeps its number so it can be issued again.
-  if (!existing.empty() && !text.empty() && !DocumentBelongsTo(text, record.db.ID)) existing.clear();
+  // A number whose document was made for another record, or whose document
+  // is gone, is not this record's: the next number is proposed (the old one
+  // may still be typed).
+  if (!existing.empty() && (text.empty() || !DocumentBelongsTo(text, record.db.ID))) existing.clear();
 
   TDocumentInfo info;
   bool reopened = false;
@@ -130,8 +132,11 @@ TDocumentInfo InvoiceDocumentInfo(const TInvoiceFormState& s, const Tautomobil& 
   info.AccountNumber = s.accountNr;
   info.Iban = s.iban;
   info.TransactionId = s.variableSymbol;
-  info.TransactionFeePct = static_cast<float>(std::clamp(ParseNumber(s.feePct, 0), 0.0, 100.0));
-  info.TransactionFee = static_cast<float>(std::clamp(ParseNumber(s.fee, 0), 0.0, 10000.0));
+  double feePct = 0, fee = 0;  // IssueInvoice refuses what cannot be read
+  ReadDocumentAmount(s.feePct, feePct);
+  ReadDocumentAmount(s.fee, fee);
+  info.TransactionFeePct = static_cast<float>(std::clamp(feePct, 0.0, 100.0));
+  info.TransactionFee = static_cast<float>(std::clamp(fee, 0.0, 10000.0));
   info.FontSize = std::clamp(s.fontSize, 5, 30);
   long long perPage = ParseInteger(s.itemsPerPage, -1);
   info.MaxItemsPerPage = static_cast<int>(std::clamp<long long>(perPage, -1, 65535));
@@ -167,6 +172,14 @@ TIssueResult IssueInvoice(const TInvoiceFormState& s, const Tautomobil& vehicle,
     ShowMessage("Chyba", "Nesprávná hodnota \"Položek na stránku\"", TMsgIcon::Warning);
     return result;
   }
+  double amount = 0;
+  for (const auto& [text, caption] : {std::pair{&s.feePct, kFeePctCaption}, std::pair{&s.fee, kFixedFeeCaption}}) {
+    if (!ReadDocumentAmount(*text, amount)) {
+      ShowMessage("Chyba", std::string("Nesprávná hodnota \"") + caption + "\"", TMsgIcon::Warning);
+      return result;
+    }
+  }
+  if (!ConfirmSupplierData(s.paymentMethod == pmTransfer, s.accountNr)) return result;
   S_FileName output = PrepareOutput(kind, s.number, "Doklad s číslem " + s.number + " již existuje. Chcete jej opravdu přepsat?");
   if (output.name.empty()) return result;
   if (!CreateInvoiceDocument(s, output, vehicle, customer, record)) return result;

@@ -38,6 +38,10 @@ struct TInvoiceFormState {
   std::string bank, accountNr, iban, variableSymbol;
 };
 
+// The captions of the two fee fields, as messages name them.
+inline constexpr const char* kFeePctCaption = "Poplatek za způsob platby";
+inline constexpr const char* kFixedFeeCaption = "% + fixní";
+
 // The window's caption for the type.
 std::string InvoiceCaption(int type);
 
@@ -60,7 +64,8 @@ TDocumentInfo InvoiceDocumentInfo(const TInvoiceFormState& state, const Tautomob
 bool CreateInvoiceDocument(const TInvoiceFormState& state, const S_FileName& output, const Tautomobil& vehicle,
                            const TContactRecord& customer, const Tzaznam& record);
 
-// "Vytvořit": checks, asks before overwriting, builds, puts the new number
+// "Vytvořit": checks (items per page a whole number, both fees amounts as
+// ReadDocumentAmount reads them), asks before overwriting, builds, puts the new number
 // into the record (asking whether to delete the record's earlier document)
 // and, with `show`, shows the document.
 TIssueResult IssueInvoice(const TInvoiceFormState& state, const Tautomobil& vehicle, const TContactRecord& customer,

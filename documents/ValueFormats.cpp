@@ -6,6 +6,8 @@
 #include "storage/AmountInWords.h"
 #include "storage/DateText.h"
 #include "storage/NumberText.h"
+#include "servicebook/TypedNumbers.h"
+#include "storage/TextUtils.h"
 
 namespace {
 
@@ -68,4 +70,29 @@ std::string WordsText(double amount) {
   double rounded = std::nearbyint(amount);
   if (rounded < 0) return "minus " + AmountInWords(-rounded);
   return AmountInWords(rounded);
+}
+
+bool ReadDocumentAmount(std::string_view typed, double& value) {
+  // No-break spaces as plain blanks, then the blanks around the text away.
+  std::string text = ReplaceAll(ReplaceAll(std::string(typed), "\xC2\xA0", " "), "\xE2\x80\xAF", " ");
+  text = TrimBlanks(text);
+  if (text.empty()) {
+    value = 0;
+    return true;
+  }
+  // A blank stands only between a digit and a group of three digits that
+  // ends the whole part.
+  std::string digits;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ' ') {
+      digits += text[i];
+      continue;
+    }
+    if (i == 0 || !isDigit(text[i - 1]) || digits.find_first_of(".,") != std::string::npos) return false;
+    size_t j = i + 1;
+    while (j < text.size() && isDigit(text[j])) ++j;
+    if (j - i - 1 != 3 || (j < text.size() && text[j] != ' ' && text[j] != ',' && text[j] != '.')) return false;
+  }
+  return ReadTypedAmount(digits, value);
 }

@@ -3,6 +3,7 @@
 // host locale: decimal comma, day.month.four-digit year, H:mm:ss.
 
 #include <string>
+#include <string_view>
 
 #include "storage/DateTime.h"
 
@@ -26,3 +27,11 @@ const char* ClassText(bool visible);
 // The amount rounded to a whole number (halves to even) in Czech words;
 // "nula" for zero, "minus " and the words of the absolute value below zero.
 std::string WordsText(double amount);
+
+// An amount typed into a document window: a decimal number with "," or "."
+// as the separator, blanks (also no-break ones) grouping the whole part by
+// thousands ("1 500", "12 000,50"), within the bound of ReadTypedAmount.
+// Empty is 0. False, and `value`
+// untouched, for anything else ("1 5", "2.000,50", "100 Kč", "abc"): a
+// figure read only in part would print a wrong amount.
+bool ReadDocumentAmount(std::string_view text, double& value);

@@ -1,6 +1,11 @@
 #include "ui/DocumentServices.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
 #include "documents/RecordDocuments.h"
+#include "documents/SupplierCheck.h"
 #include "ui/ContractForm.h"
 #include "ui/InvoiceForm.h"
 
@@ -23,4 +28,24 @@ void AddDocumentServices(TRecordWindowServices& services) {
       case rdSimpleInvoice: ShowInvoice(record, 1); break;
     }
   };
+}
+
+void InstallSupplierWarning(std::function<void()> openSettings) {
+  SetSupplierWarning([openSettings](const std::string& text) {
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Upozornění"), QString::fromStdString(text),
+                    QMessageBox::NoButton, QApplication::activeModalWidget());
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* goOn = box.addButton(QString::fromUtf8("&Vystavit přesto"), QMessageBox::AcceptRole);
+    QPushButton* settings = box.addButton(QString::fromUtf8("&Nastavení autoservisu…"), QMessageBox::ActionRole);
+    QPushButton* stop = box.addButton(QString::fromUtf8("Storno"), QMessageBox::RejectRole);
+    box.setDefaultButton(goOn);
+    box.setEscapeButton(stop);
+    box.exec();
+    if (box.clickedButton() == goOn) return TSupplierAnswer::GoOn;
+    if (box.clickedButton() == settings && openSettings) {
+      openSettings();
+      return TSupplierAnswer::Settings;
+    }
+    return TSupplierAnswer::Stop;
+  });
 }

@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QTabWidget>
 #include <filesystem>
 
 #include "catalogues/CatalogueStores.h"
@@ -467,7 +468,7 @@ void TGarvelApplication::WireCommands() {
   // The start-up screen is the About window, shown modally here.
   w.SetCommandHandler(TCommand::About, [this] { splash_->exec(); });
   if (contacts_) w.SetCommandHandler(TCommand::Contacts, [this] { contacts_->Choose(-2); });
-  w.SetCommandHandler(TCommand::Settings, [this] {
+  auto runSettings = [this] {
     if (!ShowSettings(*settings_, Config())) return;
     ConfigureWebService(Config());
     // The pictures and colours may have changed.
@@ -475,6 +476,15 @@ void TGarvelApplication::WireCommands() {
     pageLogoUntinted_ = pageLogo_;
     ShowPictures();
     ApplyColours();
+  };
+  w.SetCommandHandler(TCommand::Settings, runSettings);
+  // A document about to carry placeholders of the workshop's details offers
+  // the page where they are filled in.
+  InstallSupplierWarning([this, runSettings] {
+    QTabWidget* pages = settings_->Pages();
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i) == QString::fromUtf8("Informace o autoservisu")) pages->setCurrentIndex(i);
+    runSettings();
   });
   if (catalogueManager_) {
     w.SetCommandHandler(TCommand::CatalogueManager, [this] { catalogueManager_->Run(); });

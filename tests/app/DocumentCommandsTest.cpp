@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "storage/File.h"
@@ -64,4 +65,28 @@ TEST(DocumentCommands, IssueListAndRefusalWhileInUse) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.out.find("nelze otevřít pro zápis"), std::string::npos) << refused.out;
   EXPECT_FALSE(PathExists(db + "/contracts/2.html"));
+}
+
+// Without templates (an empty program folder) nothing is issued: no file, no
+// number in the record, and the missing template is named.
+TEST(DocumentCommands, NothingIsIssuedWithoutTemplates) {
+  TTempDir dir;
+  const std::string db = dir / "db";
+  const std::string empty = dir / "program";
+  ASSERT_EQ(RunGarvelctl("generate --vehicles 1 --records-per-vehicle 1 " + db).status, 0);
+  std::filesystem::create_directories(empty);
+  const std::string env = "GARVEL_PROGRAM_DIR='" + empty + "'";
+  for (const char* command : {"invoice", "contract", "receipt"}) {
+    SCOPED_TRACE(command);
+    TCtlRun run = RunGarvelctl(std::string(command) + " " + db + " --record 1", env);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("/templates/"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("nebyl vystaven"), std::string::npos) << run.out;
+  }
+  EXPECT_FALSE(PathExists(db + "/invoice/" + ThisYear() + "0001.html"));
+  EXPECT_FALSE(PathExists(db + "/contracts/1.html"));
+  EXPECT_FALSE(PathExists(db + "/receipts/1.html"));
+  const std::string dump = RunGarvelctl("dump " + db).out;
+  EXPECT_NE(dump.find("\"invoiceNrText\":\"\""), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("\"contractNrText\":\"1\""), std::string::npos);
 }

@@ -82,7 +82,7 @@ TEST_F(TBuilderTest, RowsAndTotalsOfARecordWithAHiddenItemAndAFee) {
   EXPECT_NE(text.find("{B=1507,44 G=1824,00 V=316,56 D=0,28 W=jedentisícosmsetdvacetčtyři}"), std::string::npos)
       << text;
   EXPECT_NEAR(doc.total, 1824, 1e-9);
-  EXPECT_NE(text.find("HEADER [|last=visible|multi=hidden|rnd=visible|vat=visible]"), std::string::npos);
+  EXPECT_NE(text.find("HEADER \r\n[|last=visible|multi=hidden|rnd=visible|vat=visible]"), std::string::npos);
   EXPECT_NE(text.find(" FOOTER"), std::string::npos);
   // Paid in cash: the bank fields stay as names (the template hides them).
   EXPECT_NE(text.find("(%BANK_NAME%|%ACCOUNT_NUMBER%|hotově)"), std::string::npos);
@@ -181,7 +181,13 @@ TEST_F(TBuilderTest, RowsOfSpecialItems) {
             std::string::npos)
       << plain;
   EXPECT_EQ(text.find("<script>"), std::string::npos);
-  EXPECT_EQ(ReadTemplateParameters(text).size(), ReadTemplateParameters(text).size());
+  // The forged block adds no block: the same record with a harmless name
+  // has as many.
+  TActRecordList harmless;
+  ASSERT_TRUE(DecodeActivities(record.description, harmless));
+  harmless.back().text = "Kabel";
+  record.description = EncodeActivities(harmless);
+  EXPECT_EQ(ReadTemplateParameters(text).size(), ReadTemplateParameters(Build(record).text).size());
   for (const TParameter& p : ReadTemplateParameters(text)) EXPECT_NE(p.Name, "%REC_ID%");
 }
 
@@ -292,6 +298,18 @@ TEST(ValueFormats, CzechWhateverTheHost) {
   EXPECT_EQ(MinutesTimeText(90), "1:30:00");
   EXPECT_EQ(WordsText(0.4), "nula");
   EXPECT_EQ(WordsText(-1250), "minus jedentisícdvěstěpadesát");
+}
+
+// Templates edited on any system give a document whose every line ends
+// with CR LF.
+TEST_F(TBuilderTest, TemplateLinesEndWithCrLf) {
+  WriteData("templates/page.html", "<p>\nLF\rCR\r\nCRLF\n\n%INVOICE_ITEMS%</p>");
+  WriteData("templates/labour.html", "<L>%ITEM_NAME%</L>\n");
+  WriteData("templates/header.html", "HEADER\r");
+  WriteData("templates/footer.html", "FOOTER");
+  Tzaznam record = RecordWithItems({Item(kItemActivity, 10, 1, "a"), Item(kItemActivity, 20, 1, "b")});
+  const std::string text = Plain(Build(record).text);
+  EXPECT_EQ(text, "HEADER\r\n<p>\r\nLF\r\nCR\r\nCRLF\r\n\r\n<L>a</L>\r\n<L>b</L>\r\n</p>\r\nFOOTER\r\n");
 }
 
 TEST_F(TBuilderTest, WritingReplacesSafely) {

@@ -80,7 +80,7 @@ TEST(ShippedTemplates, WellFormedAndComplete) {
       "%PROFORM_INVOICE%", "%INCLUDE_VEHICLE_INFO%", "%VEHICLE_CLASS%", "%INCLUDE_SIGNATURE%", "%ORDER_NUMBER%",
       "%ORDER_CLASS%", "%OVERTAKE_DATE%", "%EXPECTED_FINISH%", "%VEHICLE_STATE%", "%VEHICLE_EQUIPMENT%", "%COMMENT%",
       "%FAILURE_DESCRIPTION%", "%EXPECTED_WORK_PRICE%", "%EXPECTED_MAT_PRICE%", "%EXPECTED_PRICE%",
-      "%INVOICE_NUMBER%", "%INVOICE_DATE%", "%PDF_SCALE%"};
+      "%EXPECTED_PRICE_TAX%", "%INVOICE_NUMBER%", "%INVOICE_DATE%", "%PDF_SCALE%"};
   for (const char* n : kEveryName) EXPECT_TRUE(all.count(n)) << n << " is used nowhere";
   for (const std::string& n : all)
     EXPECT_NE(std::find_if(std::begin(kEveryName), std::end(kEveryName), [&](const char* k) { return n == k; }),
@@ -151,7 +151,7 @@ TEST_F(TShippedBuildTest, NothingLeftUnfilled) {
                           "%INCLUDE_SIGNATURE%", "%ORDER_NUMBER%", "%ORDER_CLASS%", "%OVERTAKE_DATE%",
                           "%EXPECTED_FINISH%", "%VEHICLE_STATE%", "%VEHICLE_EQUIPMENT%", "%COMMENT%",
                           "%FAILURE_DESCRIPTION%", "%EXPECTED_WORK_PRICE%", "%EXPECTED_MAT_PRICE%",
-                          "%EXPECTED_PRICE%", "%INVOICE_NUMBER%", "%INVOICE_DATE%"})
+                          "%EXPECTED_PRICE%", "%EXPECTED_PRICE_TAX%", "%INVOICE_NUMBER%", "%INVOICE_DATE%"})
       AddParameter(info.Parameters, n, "x", 0);
     std::string text = BuildDocumentText(set, r, c, v, info).text;
     std::regex name("%[A-Z_]+%");

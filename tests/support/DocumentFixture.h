@@ -56,7 +56,17 @@ class TDocumentTest : public ::testing::Test {
     Config().invoicerounding = true;
     Config().roundto = 1;
     Config().currency = "Kč";
+    // A workshop that has filled in its details (the shipped placeholders
+    // would ask before every document).
     Config().name = "Autoservis Novák";
+    Config().street = "Dlouhá 12";
+    Config().city = "Brno";
+    Config().postalCode = "602 00";
+    Config().phones = "+420 541 000 111";
+    Config().email = "servis@novak.example";
+    Config().www = "";
+    Config().ico = "12345678";
+    Config().dic = "CZ12345678";
     Config().bankName = {"Banka A", "Banka B", "", ""};
     Config().accountNr = {"123456789/0100", "987654321/0300", "", ""};
     Config().iban = {"CZ6501000000000123456789", "", "", ""};
