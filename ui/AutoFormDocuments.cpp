@@ -46,6 +46,15 @@ void TAutoForm::sbEditDocumentClick(int document) {
                   true) ||
         !SaveVehicle())
       return;
+  } else if (!DocumentSubjectsStored(recordStore_, cars_, records_[index], vehicle_)) {
+    // An issued document must agree with the stored record: one made from
+    // unsaved changes would disagree with it once they are dropped.
+    if (!AskYesNo("Dotaz",
+                  "Záznam nebo údaje vozidla byly změněny a nejsou uloženy. Doklad musí odpovídat uloženému "
+                  "záznamu, proto se změny vozidla před vystavením dokladu uloží. Pokračovat?",
+                  true) ||
+        !SaveVehicle())
+      return;
   }
   Tzaznam& record = records_[index];
   TContactRecord owner;

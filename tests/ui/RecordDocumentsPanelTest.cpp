@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "documents/DocumentRecords.h"
 #include "documents/RecordDocuments.h"
 #include "shell/Stores.h"
 #include "tests/support/DocumentFixture.h"
@@ -129,6 +130,55 @@ TEST_F(TRecordDocumentsPanelTest, ANewRecordIsStoredBeforeItsDocument) {
   ASSERT_TRUE(stores.records->LoadCarRecord(form->Records()[1].db.ID, stored));
   EXPECT_EQ(stored.db.contractNrText, "1");
   EXPECT_EQ(stored.db.invoiceNrText, "20260001");
+}
+
+// A document made from changes that are not stored would disagree with the
+// record once the changes are dropped: the window asks to save first.
+TEST_F(TRecordDocumentsPanelTest, AChangedRecordIsStoredBeforeItsDocument) {
+  auto form = OpenForm();
+  auto changePrice = [&](float price) {
+    ASSERT_TRUE(form->ChangeRecord(recordID, [price](Tzaznam& r) {
+      TActRecordList items;
+      ASSERT_TRUE(DecodeActivities(r.description, items));
+      items[0].price = price;
+      r.description = EncodeActivities(items);
+    }));
+    form->SelectRecord(0);
+  };
+  // Unchanged: no question.
+  WhenModal([](QWidget* w) { w->findChild<QPushButton*>("btnOK")->click(); });
+  form->DocumentButton(rdContract, 0)->click();
+  EXPECT_TRUE(notifier.shown.empty());
+  EXPECT_EQ(StoredRecord().db.contractNrText, "1");
+
+  // Changed and "Ne": nothing is issued, nothing stored.
+  changePrice(300);
+  notifier.Script({TMsgAnswer::No});
+  form->DocumentButton(rdInvoice, 0)->click();
+  ASSERT_EQ(notifier.shown.size(), 1u);
+  EXPECT_EQ(notifier.shown[0].caption, "Dotaz");
+  EXPECT_NE(notifier.shown[0].text.find("nejsou uloženy"), std::string::npos);
+  EXPECT_FALSE(Exists("invoice/20260001.html"));
+  EXPECT_EQ(StoredRecord().db.invoiceNrText, "");
+  EXPECT_EQ(StoredRecord().description.find("300"), std::string::npos);
+
+  // "Ano": the change is stored and the invoice says what the record says.
+  notifier.Script({TMsgAnswer::Yes});
+  WhenModal([](QWidget* w) { w->findChild<QPushButton*>("BitBtn1")->click(); });
+  form->DocumentButton(rdInvoice, 0)->click();
+  const Tzaznam stored = StoredRecord();
+  EXPECT_EQ(stored.db.invoiceNrText, "20260001");
+  EXPECT_EQ(stored.description, form->Records()[0].description);
+  const std::string html = ReadData("invoice/20260001.html");
+  EXPECT_NE(html.find("<!--PARAM_BEGIN(%ITEM_PRICE%)-->300,00 Kč<!--PARAM_END-->"), std::string::npos);
+  EXPECT_EQ(html.find("200,00 Kč"), std::string::npos);
+
+  // Changed vehicle data count too.
+  ASSERT_EQ(notifier.shown.size(), 2u);
+  Tautomobil vehicle = form->Vehicle();
+  EXPECT_TRUE(DocumentSubjectsStored(*stores.records, *stores.cars, stored, vehicle));
+  vehicle.tag = "1A1 1111";
+  EXPECT_FALSE(DocumentSubjectsStored(*stores.records, *stores.cars, stored, vehicle));
 }
 
 }  // namespace
