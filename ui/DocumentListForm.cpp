@@ -62,12 +62,6 @@ const TDocumentRow* TDocumentListModel::Row(int index) const {
   return &(*rows_)[shown_[static_cast<size_t>(index)]];
 }
 
-void TDocumentListModel::RemoveRow(int index) {
-  if (index < 0 || index >= static_cast<int>(shown_.size())) return;
-  beginRemoveRows(QModelIndex(), index, index);
-  shown_.erase(shown_.begin() + index);
-  endRemoveRows();
-}
 
 int TDocumentListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(shown_.size());
@@ -226,7 +220,11 @@ void TfInvoiceList::DeleteSelected() {
       ShowError("Dokument \"" + file.RealPath() + "\" se nepodařilo smazat.");
       return;
     }
-    model_.RemoveRow(index);
+    // Gone from what the filter reads too, or another month range would
+    // list it again.
+    const std::string path = row->path;
+    std::erase_if(register_.rows, [&](const TDocumentRow& r) { return r.path == path; });
+    ApplyFilter();
   } catch (const std::exception& e) {
     ShowError(e.what());
   }

@@ -24,7 +24,6 @@ class TDocumentListModel : public QAbstractTableModel {
   explicit TDocumentListModel(QObject* parent) : QAbstractTableModel(parent) {}
   void SetRows(const std::vector<TDocumentRow>* rows, std::vector<size_t> shown);
   const TDocumentRow* Row(int index) const;
-  void RemoveRow(int index);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

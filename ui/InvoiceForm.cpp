@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -216,6 +217,7 @@ void TfInvoice::Open(const TInvoiceFormState& s) {
   edIban_->setText(Q(s.iban));
   edVariableSymbol_->setText(Q(s.variableSymbol));
   bankBox_->setVisible(BankFieldsVisible(s));
+  FitHeight();
   number_->NumberEdit()->setFocus();
   number_->NumberEdit()->selectAll();
 }
@@ -246,7 +248,16 @@ void TfInvoice::PaymentMethodChanged() {
   ApplyPaymentRule(s);
   dateMaturity_->setDate(ToQDate(s.dateMaturity));
   bankBox_->setVisible(BankFieldsVisible(s));
-  adjustSize();
+  FitHeight();
+}
+
+void TfInvoice::FitHeight() {
+  // The payment group's layout learns of the hidden bank fields only from a
+  // posted event; measured before it, the window would keep their height as
+  // blank space.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  layout()->activate();
+  resize(width(), sizeHint().height());
 }
 
 void TfInvoice::UseAccount(int account) {

@@ -29,6 +29,8 @@ class TfInvoice : public QDialog {
 
  private:
   void PaymentMethodChanged();
+  // The window's height to its contents, its width as the user left it.
+  void FitHeight();
   void UseAccount(int account);
 
   TInvoiceFormState state_;

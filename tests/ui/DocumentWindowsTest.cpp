@@ -79,7 +79,11 @@ TEST_F(TDocumentWindowsTest, InvoiceWindowFollowsThePaymentMethodAndIssues) {
     QDateEdit* maturity = Child<QDateEdit>(w, "dateMaturity");
     QWidget* bank = Child<QLineEdit>(w, "edBank");
     EXPECT_FALSE(bank->isVisibleTo(w));
+    QApplication::processEvents();
+    const int cashHeight = w->height();
     Child<QRadioButton>(w, "rbTransaction")->click();
+    QApplication::processEvents();
+    EXPECT_GT(w->height(), cashHeight + 60);  // the bank fields
     EXPECT_EQ(maturity->date(), created->date().addDays(14));
     EXPECT_TRUE(bank->isVisibleTo(w));
     created->setDate(created->date().addDays(-3));  // the term stays 14 days
@@ -90,6 +94,8 @@ TEST_F(TDocumentWindowsTest, InvoiceWindowFollowsThePaymentMethodAndIssues) {
     Child<QRadioButton>(w, "rbCash")->click();
     EXPECT_EQ(maturity->date(), created->date());
     EXPECT_FALSE(bank->isVisibleTo(w));
+    QApplication::processEvents();
+    EXPECT_LE(w->height(), cashHeight + 2);  // no blank space where they were
     Child<QRadioButton>(w, "rbTransaction")->click();
     Child<QLineEdit>(w, "edTransactionFee")->setText("155");
     checked = true;
@@ -222,6 +228,11 @@ TEST_F(TDocumentWindowsTest, RegisterFiltersAndDeletes) {
   EXPECT_EQ(notifier.shown.back().text, "Opravdu chcete smazat dokument s číslem 20260009?");
   EXPECT_EQ(list.Model().rowCount(), 2);
   EXPECT_FALSE(Exists("invoice/20260009.html"));
+  // Another month range does not bring the deleted document back.
+  list.FromBox()->setCurrentText("12/2025");
+  list.FromBox()->setCurrentText("11/2025");
+  ASSERT_EQ(list.Model().rowCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_NE(list.Model().Row(i)->number, "20260009");
 
   view->setCurrentIndex(list.Model().index(0, 0));
   list.OpenSelected();
