@@ -7,6 +7,7 @@
 #include "documents/DocumentPictures.h"
 #include "documents/PdfConversion.h"
 #include "storage/FileSystemSetup.h"
+#include "storage/NumberText.h"
 #include "tests/support/DocumentFixture.h"
 
 namespace {
@@ -160,6 +161,78 @@ TEST_F(TPdfTest, RealConversionOfTheShippedInvoice) {
   if (HaveProgram("pdfimages", "-v")) {
     std::string images = Capture("pdfimages", {"-list", pdf});
     EXPECT_NE(images.find(" 320    90 "), std::string::npos) << images;  // the logo, not a broken-image icon
+  }
+}
+
+// As many items as a template takes per page fill exactly one sheet each,
+// and the totals, signatures and footer are never split from each other or
+// left alone on a sheet: every shipped set at one page full, one item more,
+// and the case with the most header (a bank transfer with an order number).
+TEST_F(TPdfTest, EachItemPageIsOneSheetAndTheClosingStaysWhole) {
+  if (!HaveProgram("wkhtmltopdf", "--version") || !HaveProgram("pdfinfo", "-v")) GTEST_SKIP() << "wkhtmltopdf or poppler missing";
+  SetProgramRunner(nullptr);
+  InstallShippedData();
+  Tautomobil vehicle;
+  InitVehicle(vehicle);
+  vehicle.manufacturer = "Škoda";
+  vehicle.model = "Octavia";
+  vehicle.tag = "1B2 3456";
+  vehicle.vin = "TMBJJ7NE0F0123456";
+  TContactRecord customer;
+  InitContact(customer);
+  customer.surname = "Veselý";
+  customer.firstName = "Petr";
+  customer.company = "Stavby Veselý s.r.o.";
+  customer.street = "Krátká 5";
+  customer.city = "Brno";
+  struct TSet {
+    const char* name;
+    TTemplateSet templates;
+    const char* closing;  // the last text of the closing block
+  };
+  const TSet sets[] = {{"invoice", InvoiceTemplates(), "podpis odběratele"},
+                       {"contract", ContractTemplates(), "podpis zákazníka"},
+                       {"receipt", ReceiptTemplates(), "zaplatil"}};
+  sfs::create_directories(Dir() + "out");
+  for (const TSet& set : sets) {
+    const int perPage = static_cast<int>(ParseInteger(
+        GetParameterValue(ReadTemplateParameters(ReadData("templates/" + std::string(set.name) + ".html")),
+                          "%MAX_ITEMS_PER_PAGE%", "0", false),
+        0));
+    ASSERT_GT(perPage, 0) << set.name;
+    for (int items : {perPage, perPage + 1}) {
+      SCOPED_TRACE(std::string(set.name) + " " + std::to_string(items));
+      TActRecordList list;
+      for (int i = 0; i < items; ++i)
+        list.push_back(Item(i % 2 ? kItemMaterial : kItemActivity, 1250, 1, i % 2 ? "Olej 5W-30" : "Seřízení"));
+      Tzaznam record = RecordWithItems(list);
+      TDocumentInfo info;
+      LoadDocumentInfo(info, "");
+      info.DocumentNumber = "20260018";
+      info.PaymentMethod = pmTransfer;
+      info.BankName = "Komerční banka";
+      info.AccountNumber = "123456789/0100";
+      info.Iban = "CZ6501000000000123456789";
+      info.TransactionId = "20260018";
+      AddParameter(info.Parameters, "%INVOICE_TYPE%", "Faktura – daňový doklad č.", pfUnmarked);
+      AddParameter(info.Parameters, "%ORDER_NUMBER%", "OBJ-77", 0);
+      AddParameter(info.Parameters, "%ORDER_CLASS%", "visible", pfRaw | pfUnmarked);
+      AddParameter(info.Parameters, "%VEHICLE_CLASS%", "visible", pfRaw | pfUnmarked);
+      const TBuiltDocument doc = BuildDocumentText(set.templates, record, customer, vehicle, info);
+      const std::string html = "out\\" + std::string(set.name) + std::to_string(items) + ".html";
+      ASSERT_TRUE(WriteDocument(doc, VirtualFile(html)));
+      const std::string pdf = ChangeFileExt(VirtualFile(html).RealPath(), ".PDF");
+      const std::string pages = Capture("pdfinfo", {pdf});
+      EXPECT_NE(pages.find("Pages:           " + std::to_string(doc.pages) + "\n"), std::string::npos)
+          << doc.pages << " item pages\n" << pages;
+      // The whole closing on the last sheet, after the last item.
+      const std::string last = Capture("pdftotext", {"-f", std::to_string(doc.pages), "-l", std::to_string(doc.pages),
+                                                     "-layout", pdf, "-"});
+      EXPECT_NE(last.find(set.closing), std::string::npos) << last;
+      const size_t lastItem = last.rfind("1250,00 Kč");  // the unit price of every row
+      ASSERT_NE(lastItem, std::string::npos) << last;
+      EXPECT_LT(lastItem, last.find(set.closing));
+    }
   }
 }
 
