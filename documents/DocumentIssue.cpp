@@ -122,7 +122,8 @@ TIssueResult IssueNumberedDocument(TDocumentKind kind, const std::string& number
                                    const std::string& overwriteQuestion, Tzaznam& record, bool show,
                                    const std::function<bool(const S_FileName& output)>& create) {
   TIssueResult result;
-  if (!ConfirmSupplierData(false, "")) return result;
+  // A receipt prints no phone, e-mail or WWW of the workshop.
+  if (!ConfirmSupplierData(false, "", kind != TDocumentKind::Receipt)) return result;
   S_FileName output = PrepareOutput(kind, number, overwriteQuestion);
   if (output.name.empty() || !create(output)) return result;
   result.done = true;

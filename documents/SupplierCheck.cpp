@@ -18,7 +18,8 @@ bool Placeholder(const std::string& value) {
 
 }  // namespace
 
-std::vector<std::string> SupplierProblems(const TConfig& c, bool bankTransfer, const std::string& accountNumber) {
+std::vector<std::string> SupplierProblems(const TConfig& c, bool bankTransfer, const std::string& accountNumber,
+                                          bool contactDetails) {
   std::vector<std::string> problems;
   auto check = [&](const char* caption, const std::string& value, bool required) {
     if (Placeholder(value)) problems.push_back(std::string(caption) + " „" + TrimBlanks(value) + "“");
@@ -28,9 +29,11 @@ std::vector<std::string> SupplierProblems(const TConfig& c, bool bankTransfer, c
   check("Ulice:", c.street, true);
   check("Město:", c.city, true);
   check("PSČ:", c.postalCode, false);
-  check("Telefon:", c.phones, false);
-  check("E-mail:", c.email, false);
-  check("WWW:", c.www, false);
+  if (contactDetails) {
+    check("Telefon:", c.phones, false);
+    check("E-mail:", c.email, false);
+    check("WWW:", c.www, false);
+  }
   check("IČO:", c.ico, true);
   const std::string dic = TrimBlanks(c.dic);
   if (dic == "CZ" || dic == "cz") problems.push_back("DIČ: „" + dic + "“ bez čísla");
@@ -50,8 +53,8 @@ std::string SupplierWarningText(const std::vector<std::string>& problems) {
 
 void SetSupplierWarning(TSupplierWarning warning) { Warning() = std::move(warning); }
 
-bool ConfirmSupplierData(bool bankTransfer, const std::string& accountNumber) {
-  const std::vector<std::string> problems = SupplierProblems(Config(), bankTransfer, accountNumber);
+bool ConfirmSupplierData(bool bankTransfer, const std::string& accountNumber, bool contactDetails) {
+  const std::vector<std::string> problems = SupplierProblems(Config(), bankTransfer, accountNumber, contactDetails);
   if (problems.empty()) return true;
   const std::string text = SupplierWarningText(problems);
   if (Warning()) return Warning()(text) == TSupplierAnswer::GoOn;

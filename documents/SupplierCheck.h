@@ -16,8 +16,11 @@
 // platbu převodem: nevyplněno"). Empty when all is in order. The name,
 // street, city and IČO must be filled; phone, e-mail and WWW may be empty
 // but not a placeholder; DIČ may be empty for a workshop that does not pay
-// VAT, never "CZ" alone. `bankTransfer` adds the account the document names.
-std::vector<std::string> SupplierProblems(const TConfig& config, bool bankTransfer, const std::string& accountNumber);
+// VAT, never "CZ" alone. `bankTransfer` adds the account the document names;
+// without `contactDetails` (a document that prints no phone, e-mail or WWW)
+// those three are not looked at.
+std::vector<std::string> SupplierProblems(const TConfig& config, bool bankTransfer, const std::string& accountNumber,
+                                          bool contactDetails = true);
 
 // The "Upozornění" text for the problems.
 std::string SupplierWarningText(const std::vector<std::string>& problems);
@@ -36,4 +39,4 @@ void SetSupplierWarning(TSupplierWarning warning);
 
 // True when the document may be made: nothing is missing, or the user chose
 // to go on.
-bool ConfirmSupplierData(bool bankTransfer, const std::string& accountNumber);
+bool ConfirmSupplierData(bool bankTransfer, const std::string& accountNumber, bool contactDetails = true);

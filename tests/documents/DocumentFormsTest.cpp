@@ -405,6 +405,11 @@ TEST_F(TFormsTest, IncompleteSupplierDataIsNamedAndTheUserDecides) {
   EXPECT_NE(asked.find("IČO: „<IČO>“"), std::string::npos);
   EXPECT_EQ(asked.find("Číslo účtu"), std::string::npos);  // a job sheet names no account
   EXPECT_FALSE(Exists("contracts/1.html"));
+  // A receipt prints no phone, e-mail or WWW, so it is not warned about them.
+  EXPECT_FALSE(IssueReceipt(OpenReceiptForm(record), vehicle, customer, record, false).done);
+  EXPECT_NE(asked.find("Název: „<Název Vaší firmy>“"), std::string::npos);
+  EXPECT_EQ(asked.find("Telefon"), std::string::npos);
+  EXPECT_EQ(SupplierProblems(shipped, false, "", false).size(), expected.size() - 4);
 
   // Going on issues the document as it is.
   SetSupplierWarning([](const std::string&) { return TSupplierAnswer::GoOn; });
