@@ -56,7 +56,7 @@ void EncodeContact(const TContactRecord& c, uint8_t* b) {
   EncodeCountedString(b + kOffIco, 15, c.ico);
   EncodeCountedString(b + kOffDic, 15, c.dic);
   EncodeCountedString(b + kOffCompany, 50, c.company);
-  EncodeInt16(b + kOffType, c.company.empty() ? 0 : 1);
+  EncodeInt16(b + kOffType, ContactTypeOf(c.company));
   EncodeFixed16(b + kOffKind, c.kind);
 }
 

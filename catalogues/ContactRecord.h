@@ -53,6 +53,8 @@ void InitContact(TContactRecord& contact);
 void InitContactDefault(TContactRecord& contact);
 
 void DecodeContact(const uint8_t* bytes, TContactRecord& contact);
+// The type the store keeps for a contact: 1 when a company name is given.
+inline int16_t ContactTypeOf(const std::string& company) { return company.empty() ? 0 : 1; }
 // Also sets `type` from the company name.
 void EncodeContact(const TContactRecord& contact, uint8_t* bytes);
 

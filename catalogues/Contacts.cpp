@@ -1,6 +1,7 @@
 #include "catalogues/Contacts.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "catalogues/ContactList.h"
 #include "storage/CarDb.h"
@@ -22,6 +23,10 @@ std::string Encoded(const TContactRecord& c) {
 }
 
 }  // namespace
+
+const char* const kContactChangedMeanwhile =
+    "Kontakt byl mezitím změněn jinde (například přijatým datovým souborem). Vaše úpravy nebyly uloženy, aby "
+    "se tato změna neztratila; otevřete prosím kontakt znovu.";
 
 bool LoadContact(TCustomDb* customers, int32_t id, TContactRecord& contact) {
   std::string bytes;
@@ -78,11 +83,30 @@ bool AddContact(TCustomDb& customers, TContactRecord& contact) {
   return true;
 }
 
+bool ContactChangedSinceRead(TCustomDb& customers, const TContactRecord& contact) {
+  // Only a copy read from the store knows what it was read as.
+  const uint8_t* image = contact.image.data();
+  if (contact.ID < 0 || contact.globalId.empty() || DecodeInt32(image) != contact.ID ||
+      DecodeCountedString(image + 4, 31) != contact.globalId)
+    return false;
+  std::string stored;
+  if (!customers.ReadRecord(contact.ID, stored) || stored.size() < static_cast<size_t>(kContactWidth)) return false;
+  return std::memcmp(stored.data(), image, kContactWidth) != 0;
+}
+
 bool SaveContact(TCustomDb& customers, TContactRecord& contact) {
-  if (!customers.WriteRecord(Encoded(contact))) {
+  // A window that held the contact while a received file changed it must
+  // not write the old values back.
+  if (ContactChangedSinceRead(customers, contact)) {
+    ShowMessage("Upozornění", kContactChangedMeanwhile, TMsgIcon::Warning);
+    return false;
+  }
+  std::string bytes = Encoded(contact);
+  if (!customers.WriteRecord(bytes)) {
     ShowMessage("Chyba", "Nepodařilo se uložit záznam do databáze", TMsgIcon::Error);
     return false;
   }
+  DecodeContact(reinterpret_cast<const uint8_t*>(bytes.data()), contact);
   return true;
 }
 

@@ -32,8 +32,13 @@ std::vector<size_t> FilterContacts(const std::vector<TContactRecord>& contacts, 
 // Adds the contact to the store (it gets its ID and globalId). Reports
 // "Nepodařilo se uložit záznam do databáze" and returns false on failure.
 bool AddContact(TCustomDb& customers, TContactRecord& contact);
-// Rewrites the contact in place by ID; the same message on failure.
+// Rewrites the contact in place by ID; the same message on failure. A copy
+// read from the store is written only while the stored record is still what
+// it was read as: otherwise kContactChangedMeanwhile is shown, nothing is
+// written and the result is false. On success the copy counts as read anew.
 bool SaveContact(TCustomDb& customers, TContactRecord& contact);
+bool ContactChangedSinceRead(TCustomDb& customers, const TContactRecord& contact);
+extern const char* const kContactChangedMeanwhile;
 
 // The question before deleting a contact, listing the vehicles it owns. A
 // contact without an ID (the store refused it) owns none: -1 is how a vehicle

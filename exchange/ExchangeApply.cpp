@@ -10,11 +10,14 @@
 #include "storage/Errors.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
+#include "storage/SaveStages.h"
 #include "storage/TextUtils.h"
 
 namespace {
 
 const char* const kWriteFailed = "Nepodařilo se uložit záznam do databáze.";
+// Records without a vehicle named one by one in the final message.
+const size_t kSkippedShown = 10;
 
 uint8_t* Bytes(std::string& s) { return reinterpret_cast<uint8_t*>(s.data()); }
 
@@ -102,8 +105,8 @@ bool Ticked(const TExchangeChanges& changes, int list, size_t i) {
 
 class TApplier {
  public:
-  TApplier(TExchangeIndex& index, TExchangeChanges& changes)
-      : index_(index), stores_(index.Stores()), changes_(changes) {}
+  TApplier(TExchangeIndex& index, TExchangeChanges& changes, const TExchangeProgress& progress)
+      : index_(index), stores_(index.Stores()), changes_(changes), progress_(progress) {}
 
   TExchangeApplyResult Run() {
     if (!StoresWritable()) {
@@ -117,8 +120,18 @@ class TApplier {
       return result_;
     }
     ResolveRecordVehicles();
-    if (AddContacts() && ReplaceContacts() && AddVehicles() && ReplaceVehicles() && AddRecords() && ReplaceRecords())
+    total_ = static_cast<size_t>(TickedCount());
+    {
+      // A file of many records is written as a bulk import is: one flush at
+      // the end instead of several for each record.
+      TBulkSaves bulk(stores_.records ? stores_.records->MainPath() : std::string());
+      (void)(AddContacts() && ReplaceContacts() && AddVehicles() && ReplaceVehicles() && AddRecords() &&
+             ReplaceRecords());
+      // Also after a failure or Storno: the records written so far count in
+      // their vehicles' dates.
       UpdateLastServices();
+    }
+    if (progress_) progress_(total_, total_);  // the end: the progress window goes before the message
     Report();
     return result_;
   }
@@ -190,14 +203,21 @@ class TApplier {
       }
       if (t.id < 0 && t.globalId.empty()) t.id = FindVehicleByCarHash(index_, hash);
       if (t.id < 0 && t.globalId.empty()) {
+        // Told with the final message, after everything else is written.
         const TzaznamDb& d = changes_.newRecords[i].record.db;
-        ShowMessage("Upozornění",
-                    "Nemohu nalézt vozidlo k záznamu \"" + std::to_string(d.km) + " @ " + DateText(d.date) +
-                        "\". Záznam nebude vložen!",
-                    TMsgIcon::Warning);
+        if (skippedTexts_.size() < kSkippedShown)
+          skippedTexts_.push_back("Nemohu nalézt vozidlo k záznamu \"" + std::to_string(d.km) + " @ " +
+                                  DateText(d.date) + "\". Záznam nebude vložen!");
         ++result_.skipped;
       }
     }
+  }
+
+  // Between two changes: asks whether to go on.
+  bool Go() {
+    if (!progress_ || progress_(done_++, total_)) return true;
+    result_.cancelled = true;
+    return false;
   }
 
   bool Fail(const std::string& message) {
@@ -209,6 +229,7 @@ class TApplier {
   bool AddContacts() {
     for (size_t i = 0; i < changes_.newContacts.size(); ++i) {
       if (!Ticked(changes_, kNewContacts, i)) continue;
+      if (!Go()) return false;
       TContactRecord c = changes_.newContacts[i];
       std::string bytes = EncodedContact(c);
       if (!stores_.customers->CreateRecord(bytes, c.globalId)) return Fail(kWriteFailed);
@@ -225,6 +246,7 @@ class TApplier {
 
   bool ReplaceContacts() {
     for (auto& [i, c] : contacts_) {
+      if (!Go()) return false;
       if (!stores_.customers->WriteRecord(EncodedContact(c))) return Fail(kWriteFailed);
       index_.ContactStored(c);
       LogTrace(1, "Change contact ID#" + std::to_string(c.ID) + " (exchange file)");
@@ -245,6 +267,7 @@ class TApplier {
   bool AddVehicles() {
     for (size_t i = 0; i < changes_.newVehicles.size(); ++i) {
       if (!Ticked(changes_, kNewVehicles, i)) continue;
+      if (!Go()) return false;
       Tautomobil v = changes_.newVehicles[i].vehicle;
       v.ownerID = OwnerFor(changes_.newVehicles[i].OwnerHash, -1);
       try {
@@ -263,6 +286,7 @@ class TApplier {
 
   bool ReplaceVehicles() {
     for (auto& [i, v] : vehicles_) {
+      if (!Go()) return false;
       const TChangedVehicle& c = changes_.changedVehicles[i];
       v.ownerID = OwnerFor(c.OwnerHash, c.StoredOwner);
       try {
@@ -281,6 +305,7 @@ class TApplier {
   bool AddRecords() {
     for (size_t i = 0; i < changes_.newRecords.size(); ++i) {
       if (!Ticked(changes_, kNewRecords, i)) continue;
+      if (!Go()) return false;
       int32_t carID = recordVehicle_[i].id;
       if (carID < 0 && !recordVehicle_[i].globalId.empty())
         carID = StoredFileVehicle(recordVehicle_[i].globalId);
@@ -300,6 +325,7 @@ class TApplier {
 
   bool ReplaceRecords() {
     for (auto& [i, r] : records_) {
+      if (!Go()) return false;
       if (!stores_.records->SaveCarRecord(r)) return Fail("");
       LogTrace(1, "Car ID#" + std::to_string(r.db.carID) + ": record ID#" + std::to_string(r.db.ID) +
                       " changed from exchange file");
@@ -313,6 +339,7 @@ class TApplier {
   // A vehicle whose records changed gets what the records window sets when
   // it saves: every record's effective date and the list's last service.
   void UpdateLastServices() {
+    if (recordVehicles_.empty()) return;
     RefreshVehicleDates(*stores_.cars, *stores_.records, recordVehicles_, RecordListSettingsFrom(Config(), Today()));
   }
 
@@ -332,13 +359,20 @@ class TApplier {
   }
 
   void Report() const {
-    if (!result_.failed && result_.skipped == 0) {
+    if (!result_.failed && !result_.cancelled && result_.skipped == 0) {
       ShowMessage("Informace", "Všechny zvolené změny byly úspěšně provedeny.", TMsgIcon::Information);
       return;
     }
     const int notDone = TickedCount() - result_.applied;
-    std::string text = result_.failed ? "Přenos změn byl přerušen chybou." : "Některé zvolené změny nebyly provedeny.";
+    std::string text = result_.failed      ? "Přenos změn byl přerušen chybou."
+                       : result_.cancelled ? "Přenos změn byl zastaven (Storno). Provedené změny zůstávají uloženy."
+                                           : "Některé zvolené změny nebyly provedeny.";
     text += "\r\nProvedeno: " + std::to_string(result_.applied) + ", neprovedeno: " + std::to_string(notDone) + ".";
+    for (const std::string& skipped : skippedTexts_) text += "\r\n" + skipped;
+    const long long more = result_.skipped - static_cast<long long>(skippedTexts_.size());
+    if (more > 0)
+      text += "\r\n… a " + std::to_string(more) + " " +
+              PluralWord(more, "další záznam", "další záznamy", "dalších záznamů") + " bez vozidla.";
     ShowMessage("Upozornění", text, TMsgIcon::Warning);
   }
 
@@ -350,12 +384,15 @@ class TApplier {
   TExchangeIndex& index_;
   TStoreSet& stores_;
   TExchangeChanges& changes_;
+  const TExchangeProgress& progress_;
+  size_t done_ = 0, total_ = 0;
   TExchangeApplyResult result_;
   std::vector<std::pair<size_t, TContactRecord>> contacts_;
   std::vector<std::pair<size_t, Tautomobil>> vehicles_;
   std::vector<std::pair<size_t, Tzaznam>> records_;
   std::vector<TTarget> recordVehicle_;
   std::set<int32_t> recordVehicles_;
+  std::vector<std::string> skippedTexts_;  // the first few records left out
 };
 
 }  // namespace
@@ -374,6 +411,7 @@ int32_t FindVehicleByCarHash(TExchangeIndex& index, const std::string& carHash) 
   return ids.size() == 1 ? ids.front() : -1;
 }
 
-TExchangeApplyResult ApplyExchangeChanges(TExchangeIndex& index, TExchangeChanges& changes) {
-  return TApplier(index, changes).Run();
+TExchangeApplyResult ApplyExchangeChanges(TExchangeIndex& index, TExchangeChanges& changes,
+                                          const TExchangeProgress& progress) {
+  return TApplier(index, changes, progress).Run();
 }

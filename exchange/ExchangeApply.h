@@ -8,10 +8,17 @@
 #include "exchange/ExchangeChanges.h"
 #include "exchange/ExchangeIndex.h"
 
+#include <functional>
+
+// Called between two writes with what is done of all ticked changes; false
+// stops the application there (the user pressed "Storno").
+using TExchangeProgress = std::function<bool(size_t done, size_t total)>;
+
 struct TExchangeApplyResult {
   int applied = 0;  // entities added or replaced
   int skipped = 0;  // ticked, but left out (a record without its vehicle)
   bool failed = false;  // a store refused a write or a read; the rest was not tried
+  bool cancelled = false;  // stopped between two changes; the rest was not tried
   std::set<int32_t> vehicles;  // vehicles added or changed, or given records
   bool contactsChanged = false;
 };
@@ -35,6 +42,10 @@ int32_t FindVehicleByCarHash(TExchangeIndex& index, const std::string& carHash);
 // with their received global IDs, and a vehicle whose records changed gets
 // its records' effective dates and its last service date again, as the
 // records window gives them when it saves. The first failed write
-// is reported and stops the rest; the final message says what was applied
-// and what was not.
-TExchangeApplyResult ApplyExchangeChanges(TExchangeIndex& index, TExchangeChanges& changes);
+// is reported and stops the rest; so does `progress` answering false, between
+// two whole changes, which leaves every store as consistent as a finished
+// application (the touched vehicles get their dates). The final message
+// says what was applied and what was not, naming records left out for want
+// of their vehicle.
+TExchangeApplyResult ApplyExchangeChanges(TExchangeIndex& index, TExchangeChanges& changes,
+                                          const TExchangeProgress& progress = nullptr);

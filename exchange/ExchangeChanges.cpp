@@ -46,6 +46,9 @@ std::string MinutesText(int32_t minutes) {
   return buf;
 }
 
+// A negative duration was never given: shown empty, as documents show it.
+std::string DurationText(int32_t minutes) { return minutes < 0 ? std::string() : MinutesText(minutes); }
+
 std::string DescriptionShown(const Tzaznam& r) {
   return OneLine(ActivitiesOneLine(r.db.kind, r.db.flags, r.description, TVatSettings{}), ", ");
 }
@@ -105,7 +108,7 @@ std::string DescribeRecordChanges(const Tzaznam& s, const Tzaznam& r) {
   d.Field("KM: ", a.km, b.km)
       .Field("Datum: ", DateText(a.date), DateText(b.date))
       .Field("Čas: ", MinutesText(a.time), MinutesText(b.time))
-      .Field("Trvání: ", MinutesText(a.duration), MinutesText(b.duration))
+      .Field("Trvání: ", DurationText(a.duration), DurationText(b.duration))
       .Field("Typ: ", KindToText(a.kind), KindToText(b.kind))
       .Field("Cena p.: ", FormatFixed(a.priceWrk, 2), FormatFixed(b.priceWrk, 2))
       .Field("Cena m.: ", FormatFixed(a.priceMat, 2), FormatFixed(b.priceMat, 2))
@@ -176,16 +179,16 @@ std::string TExchangeChanges::ItemText(int list, size_t i) const {
   return out;
 }
 
-TExchangeChanges CompareExchangeData(const TDeserializedData& data, TExchangeIndex& index) {
+TExchangeChanges CompareExchangeData(TDeserializedData data, TExchangeIndex& index) {
   TExchangeChanges changes;
   TStoreSet& stores = index.Stores();
 
-  for (const TSerializedContact& received : data.Contacts) {
-    const TContactRecord& c = received.contact;
+  for (TSerializedContact& received : data.Contacts) {
+    TContactRecord& c = received.contact;
     changes.fileContacts.push_back({c.globalId, OwnerHash(c), -1});
     const int32_t id = stores.customers ? index.ContactByGlobalId(c.globalId) : -1;
     if (id < 0) {
-      changes.newContacts.push_back(c);
+      changes.newContacts.push_back(std::move(c));
       continue;
     }
     changes.fileContacts.back().storedId = id;
@@ -196,16 +199,21 @@ TExchangeChanges CompareExchangeData(const TDeserializedData& data, TExchangeInd
     }
     TContactRecord stored;
     DecodeContact(reinterpret_cast<const uint8_t*>(bytes.data()), stored);
-    std::string diff = DescribeContactChanges(stored, c);
-    if (!diff.empty()) changes.changedContacts.push_back({c, diff, id, received.HasCompany});
+    // The store derives the type from the company name, so the received
+    // type is compared as it would be kept: a file saying type 1 without a
+    // company would otherwise differ at every import.
+    TContactRecord kept = c;
+    kept.type = ContactTypeOf(received.HasCompany ? c.company : stored.company);
+    std::string diff = DescribeContactChanges(stored, kept);
+    if (!diff.empty()) changes.changedContacts.push_back({std::move(c), diff, id, received.HasCompany});
   }
 
-  for (const TSerializedVehicle& received : data.Vehicles) {
-    const Tautomobil& v = received.vehicle;
+  for (TSerializedVehicle& received : data.Vehicles) {
+    Tautomobil& v = received.vehicle;
     changes.fileVehicles.push_back({v.globalId, CarHash(v), -1});
     const int32_t id = index.VehicleByGlobalId(v.globalId);
     if (id < 0) {
-      changes.newVehicles.push_back({v, received.OwnerHash});
+      changes.newVehicles.push_back({std::move(v), received.OwnerHash});
       continue;
     }
     // The file's records still belong to this vehicle.
@@ -217,22 +225,22 @@ TExchangeChanges CompareExchangeData(const TDeserializedData& data, TExchangeInd
     }
     std::string diff = DescribeVehicleChanges(stored, v);
     if (!diff.empty())
-      changes.changedVehicles.push_back({v, diff, id, received.OwnerHash, stored.ownerID, received.HasMonth});
+      changes.changedVehicles.push_back({std::move(v), diff, id, received.OwnerHash, stored.ownerID, received.HasMonth});
   }
 
-  for (const TSerializedRecord& received : data.Records) {
-    const Tzaznam& r = received.record;
+  for (TSerializedRecord& received : data.Records) {
+    Tzaznam& r = received.record;
     const int32_t id = index.RecordByGlobalId(r.db.globalId);
     Tzaznam stored;
     InitRecord(stored, -1, 0);
     if (id < 0) {
-      changes.newRecords.push_back({r, received.CarHash});
+      changes.newRecords.push_back({std::move(r), std::move(received.CarHash)});
       continue;
     }
     // A record whose texts cannot all be read still compares by what was.
     stores.records->LoadCarRecord(id, stored);
     std::string diff = DescribeRecordChanges(stored, r);
-    if (!diff.empty()) changes.changedRecords.push_back({r, diff, id});
+    if (!diff.empty()) changes.changedRecords.push_back({std::move(r), diff, id});
   }
 
   for (int list = 0; list < kExchangeListCount; ++list) {

@@ -100,4 +100,5 @@ std::string DescribeRecordChanges(const Tzaznam& stored, const Tzaznam& received
 
 // Compares the file with the stores. Only the matched entities are read
 // with their texts; the rest is found through the index.
-TExchangeChanges CompareExchangeData(const TDeserializedData& data, TExchangeIndex& index);
+// The received entities are moved into the lists.
+TExchangeChanges CompareExchangeData(TDeserializedData data, TExchangeIndex& index);

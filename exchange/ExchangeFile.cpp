@@ -27,13 +27,20 @@ std::string FaultText(TXmlFault fault, const std::string& name) {
 bool LoadExchangeFile(const S_FileName& file, TDeserializedData& data, std::string& error, std::string& detail) {
   const std::string name = BaseName(file.name);
   try {
-    C_XMLDocument document(file);
-    if (!IsExchangeRoot(document.GetRoot())) {
+    // Node by node: a file of a hundred thousand records would take ten
+    // times its size as one tree.
+    TExchangeDocumentReader reader;
+    std::string rootName;
+    {
+      const std::string bytes = ReadXmlFileBytes(file);
+      ReadTopElements(bytes, "Root", rootName, [&reader](TXmlNode node) { reader.Take(node); });
+    }
+    if (rootName != "Root") {
       error = "Soubor \"" + name + "\" není datový soubor programu Garvel. Nic nebylo změněno.";
-      detail = "root element \"" + document.GetRoot().Name() + "\"";
+      detail = "root element \"" + rootName + "\"";
       return false;
     }
-    data = ReadExchangeDocument(document.GetRoot());
+    data = std::move(reader.data);
     return true;
   } catch (const EXmlError& e) {
     error = FaultText(e.Fault(), name);
@@ -53,7 +60,8 @@ std::string UnreadableStoredText(size_t count) {
          " souboru nelze přečíst záznam uložený v databázi; nebudou převzaty.";
 }
 
-TExchangeFileResult ProcessExchangeFile(const S_FileName& file, TExchangeIndex& index, const TExchangeChooser& choose) {
+TExchangeFileResult ProcessExchangeFile(const S_FileName& file, TExchangeIndex& index, const TExchangeChooser& choose,
+                                        const TExchangeProgress& progress) {
   TExchangeFileResult result;
   if (!file.fileSystem || !file.fileSystem->FileOrDirExists(file.name, fdFile)) return result;
 
@@ -65,12 +73,14 @@ TExchangeFileResult ProcessExchangeFile(const S_FileName& file, TExchangeIndex& 
     result.outcome = TExchangeOutcome::Refused;
     return result;
   }
-  TExchangeChanges changes = CompareExchangeData(data, index);
-  const bool incomplete = !data.Dropped.empty() || changes.unreadableStored > 0;
+  const size_t dropped = data.Dropped.size();
+  // The received entities move into the lists: a large file is held once.
+  TExchangeChanges changes = CompareExchangeData(std::move(data), index);
+  const bool incomplete = dropped > 0 || changes.unreadableStored > 0;
   if (incomplete) {
     // A damaged file, or a damaged store, never passes for no changes.
     std::string text;
-    if (!data.Dropped.empty()) text = DroppedNodesText(data.Dropped.size());
+    if (dropped > 0) text = DroppedNodesText(dropped);
     if (changes.unreadableStored > 0) {
       if (!text.empty()) text += "\r\n";
       text += UnreadableStoredText(changes.unreadableStored);
@@ -88,6 +98,6 @@ TExchangeFileResult ProcessExchangeFile(const S_FileName& file, TExchangeIndex& 
     return result;
   }
   result.outcome = TExchangeOutcome::Applied;
-  result.applied = ApplyExchangeChanges(index, changes);
+  result.applied = ApplyExchangeChanges(index, changes, progress);
   return result;
 }

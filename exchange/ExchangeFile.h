@@ -37,4 +37,5 @@ struct TExchangeFileResult {
 // are reported; a file without changes says so ("Soubor neobsahuje žádné
 // změny.", unless nodes were dropped); otherwise `choose` shows the lists
 // and on "Přenést" the ticked changes are applied.
-TExchangeFileResult ProcessExchangeFile(const S_FileName& file, TExchangeIndex& index, const TExchangeChooser& choose);
+TExchangeFileResult ProcessExchangeFile(const S_FileName& file, TExchangeIndex& index, const TExchangeChooser& choose,
+                                        const TExchangeProgress& progress = nullptr);

@@ -270,47 +270,48 @@ bool ReadRecordNode(TXmlNode node, Tzaznam& rec, std::string& carHash, std::stri
 
 bool IsExchangeRoot(TXmlNode root) { return root.IsElement() && root.Name() == "Root"; }
 
-TDeserializedData ReadExchangeDocument(TXmlNode root) {
-  TDeserializedData data;
-  std::set<std::string> contactIds, vehicleIds, recordIds;
-  size_t position = 0;
-  for (TXmlNode node : root.Children()) {
-    if (!node.IsElement()) continue;
-    ++position;
-    const std::string type = node.Attribute("Type");
-    const std::string name = node.Attribute("Name");
-    std::string reason;
-    // Only the first node of a global ID is taken: a second one would be
-    // matched as a second new entity and added twice.
-    auto keep = [&](auto& list, auto&& entity, std::set<std::string>& seen, std::string globalId) {
-      if (!reason.empty()) return;
-      if (!seen.insert(globalId).second) {
-        reason = "opakované globalId \"" + globalId + "\"";
-        return;
-      }
-      list.push_back(std::move(entity));
-    };
-    if (type == "Contact") {
-      TSerializedContact c;
-      c.Name = name;
-      c.HasCompany = static_cast<bool>(node.FirstChild("company"));
-      if (!ReadContactNode(node, c.contact, reason)) reason = reason.empty() ? "nečitelný uzel" : reason;
-      keep(data.Contacts, std::move(c), contactIds, c.contact.globalId);
-    } else if (type == "Vehicle") {
-      TSerializedVehicle v;
-      v.Name = name;
-      v.HasMonth = static_cast<bool>(node.FirstChild("month"));
-      if (!ReadVehicleNode(node, v.vehicle, v.OwnerHash, reason)) reason = reason.empty() ? "nečitelný uzel" : reason;
-      keep(data.Vehicles, std::move(v), vehicleIds, v.vehicle.globalId);
-    } else if (type == "Record") {
-      TSerializedRecord r;
-      r.Name = name;
-      if (!ReadRecordNode(node, r.record, r.CarHash, reason)) reason = reason.empty() ? "nečitelný uzel" : reason;
-      keep(data.Records, std::move(r), recordIds, r.record.db.globalId);
-    } else {
-      continue;  // other node types belong to other versions
+void TExchangeDocumentReader::Take(TXmlNode node) {
+  if (!node.IsElement()) return;
+  ++position_;
+  const size_t position = position_;
+  const std::string type = node.Attribute("Type");
+  const std::string name = node.Attribute("Name");
+  std::string reason;
+  // Only the first node of a global ID is taken: a second one would be
+  // matched as a second new entity and added twice.
+  auto keep = [&](auto& list, auto&& entity, std::set<std::string>& seen, std::string globalId) {
+    if (!reason.empty()) return;
+    if (!seen.insert(globalId).second) {
+      reason = "opakované globalId \"" + globalId + "\"";
+      return;
     }
-    if (!reason.empty()) data.Dropped.push_back(TDroppedNode{position, type, name, reason});
+    list.push_back(std::move(entity));
+  };
+  if (type == "Contact") {
+    TSerializedContact c;
+    c.Name = name;
+    c.HasCompany = static_cast<bool>(node.FirstChild("company"));
+    if (!ReadContactNode(node, c.contact, reason)) reason = reason.empty() ? "nečitelný uzel" : reason;
+    keep(data.Contacts, std::move(c), contactIds_, c.contact.globalId);
+  } else if (type == "Vehicle") {
+    TSerializedVehicle v;
+    v.Name = name;
+    v.HasMonth = static_cast<bool>(node.FirstChild("month"));
+    if (!ReadVehicleNode(node, v.vehicle, v.OwnerHash, reason)) reason = reason.empty() ? "nečitelný uzel" : reason;
+    keep(data.Vehicles, std::move(v), vehicleIds_, v.vehicle.globalId);
+  } else if (type == "Record") {
+    TSerializedRecord r;
+    r.Name = name;
+    if (!ReadRecordNode(node, r.record, r.CarHash, reason)) reason = reason.empty() ? "nečitelný uzel" : reason;
+    keep(data.Records, std::move(r), recordIds_, r.record.db.globalId);
+  } else {
+    return;  // other node types belong to other versions
   }
-  return data;
+  if (!reason.empty()) data.Dropped.push_back(TDroppedNode{position, type, name, reason});
+}
+
+TDeserializedData ReadExchangeDocument(TXmlNode root) {
+  TExchangeDocumentReader reader;
+  for (TXmlNode node : root.Children()) reader.Take(node);
+  return std::move(reader.data);
 }

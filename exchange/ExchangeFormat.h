@@ -16,6 +16,7 @@
 // elements and nodes of other types are ignored.
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,17 @@ bool ReadRecordNode(TXmlNode node, Tzaznam& record, std::string& carHash, std::s
 // types that fails, or repeats a global ID already read for its type, goes
 // to Dropped. Other nodes are ignored.
 TDeserializedData ReadExchangeDocument(TXmlNode root);
+
+// The same, one node at a time, for a document read element by element.
+class TExchangeDocumentReader {
+ public:
+  void Take(TXmlNode node);
+  TDeserializedData data;
+
+ private:
+  std::set<std::string> contactIds_, vehicleIds_, recordIds_;
+  size_t position_ = 0;
+};
 
 // Whether the document element is the exchange root "Root".
 bool IsExchangeRoot(TXmlNode root);

@@ -1,6 +1,7 @@
 #include "exchange/XmlDocument.h"
 
 #include <libxml/parser.h>
+#include <libxml/xmlreader.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <sys/stat.h>
@@ -55,7 +56,7 @@ C_XMLDocument::C_XMLDocument() : doc_(xmlNewDoc(X("1.0"))) {
   xmlDocSetRootElement(doc_.get(), root);
 }
 
-C_XMLDocument::C_XMLDocument(const S_FileName& file) {
+std::string ReadXmlFileBytes(const S_FileName& file) {
   const std::string path = file.RealPath();
   struct stat st {};
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -64,8 +65,47 @@ C_XMLDocument::C_XMLDocument(const S_FileName& file) {
     throw EXmlError(TXmlFault::TooLarge, "File too large for an exchange file: " + path);
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) throw EXmlError(TXmlFault::Unreadable, "Cannot read " + path);
-  *this = FromText(bytes);
+  if (bytes.size() > kMaxXmlBytes) throw EXmlError(TXmlFault::TooLarge, "File too large for an exchange file: " + path);
+  return bytes;
 }
+
+void ReadTopElements(std::string_view text, const std::string& expectedRoot, std::string& rootName,
+                     const std::function<void(TXmlNode)>& each) {
+  rootName.clear();
+  if (text.size() > kMaxXmlBytes) throw EXmlError(TXmlFault::TooLarge, "Document too large for an exchange file");
+  if (HasDoctypeOrNul(text)) throw EXmlError(TXmlFault::Doctype, "Document type declarations are not accepted");
+  xmlResetLastError();
+  // The options of FromText: nothing fetched, no entity substituted, no DTD.
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  std::unique_ptr<xmlTextReader, void (*)(xmlTextReaderPtr)> reader(
+      xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options), xmlFreeTextReader);
+  if (!reader) throw EXmlError(TXmlFault::Malformed, "Cannot start reading the document");
+  bool seenRoot = false;
+  int ret = xmlTextReaderRead(reader.get());
+  while (ret == 1) {
+    const int type = xmlTextReaderNodeType(reader.get());
+    const int depth = xmlTextReaderDepth(reader.get());
+    if (type == XML_READER_TYPE_DOCUMENT_TYPE)
+      throw EXmlError(TXmlFault::Doctype, "Document type declarations are not accepted");
+    if (type == XML_READER_TYPE_ELEMENT && depth == 0) {
+      seenRoot = true;
+      const xmlChar* name = xmlTextReaderConstName(reader.get());
+      rootName = name ? reinterpret_cast<const char*>(name) : "";
+      if (rootName != expectedRoot) return;
+    } else if (type == XML_READER_TYPE_ELEMENT && depth == 1) {
+      xmlNodePtr node = xmlTextReaderExpand(reader.get());
+      if (!node) break;  // the element is not well-formed
+      each(TXmlNode(node));
+      ret = xmlTextReaderNext(reader.get());  // frees the element just handed over
+      continue;
+    }
+    ret = xmlTextReaderRead(reader.get());
+  }
+  if (ret != 0) throw EXmlError(TXmlFault::Malformed, LastParserError());
+  if (!seenRoot) throw EXmlError(TXmlFault::Malformed, "No root element");
+}
+
+C_XMLDocument::C_XMLDocument(const S_FileName& file) { *this = FromText(ReadXmlFileBytes(file)); }
 
 C_XMLDocument C_XMLDocument::FromText(std::string_view text) {
   if (text.size() > kMaxXmlBytes) throw EXmlError(TXmlFault::TooLarge, "Document too large for an exchange file");

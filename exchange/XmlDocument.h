@@ -10,6 +10,7 @@
 // the parser sees it, and reported like a malformed file.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,20 @@ class TXmlNode {
   int Depth() const;
   _xmlNode* node_ = nullptr;
 };
+
+// The bytes of an XML file: Missing, TooLarge (over kMaxXmlBytes) or
+// Unreadable raise EXmlError.
+std::string ReadXmlFileBytes(const S_FileName& file);
+
+// Reads a document held in memory element by element, as large files must
+// be read: `each` sees every child element of the document element in order,
+// whole, but only while it is called (its subtree is freed afterwards), so
+// memory stays near the size of one such element. `rootName` gets the name
+// of the document element; when it is not `expectedRoot` nothing is handed
+// to `each`. The same refusals as C_XMLDocument::FromText, raised also when a
+// fault lies after elements already handed over.
+void ReadTopElements(std::string_view text, const std::string& expectedRoot, std::string& rootName,
+                     const std::function<void(TXmlNode)>& each);
 
 class C_XMLDocument {
  public:

@@ -78,3 +78,29 @@ std::vector<std::string> AbsoluteArguments(const std::vector<std::string>& argum
   }
   return out;
 }
+
+std::string HandOverUtf8MessageBytes(const std::vector<std::string>& arguments) {
+  std::string out;
+  for (const std::string& a : arguments) {
+    out += a;
+    out.push_back('\0');
+  }
+  return out;
+}
+
+std::string HandOverFromMessage(uint32_t dwData, const std::string& bytes) {
+  if (dwData == kHandOverWindows1250) return HandOverFromMessageBytes(bytes);
+  if (dwData != kHandOverUtf8) return std::string();
+  std::vector<std::string> arguments;
+  std::string piece;
+  for (char c : bytes) {
+    if (c == '\0') {
+      if (!piece.empty()) arguments.push_back(piece);
+      piece.clear();
+    } else {
+      piece.push_back(c);
+    }
+  }
+  if (!piece.empty()) arguments.push_back(piece);
+  return HandOverForm(arguments);
+}

@@ -3,6 +3,7 @@
 // 0xFF, concatenated; no argument gives the empty text. Arguments are UTF-8 in
 // memory; the hand-over bytes are Windows-1250 on the wire.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,3 +27,13 @@ std::vector<std::string> AbsoluteArguments(const std::vector<std::string>& argum
 std::string HandOverMessageBytes(const std::vector<std::string>& arguments);
 // The hand-over text from a received message, tolerating a missing zero.
 std::string HandOverFromMessageBytes(const std::string& bytes);
+
+// The message a second start of this program sends (dwData 2): every
+// argument as it came, each followed by a zero byte. Unlike the Windows-1250
+// form it carries any file name, Cyrillic ones included.
+inline constexpr uint32_t kHandOverWindows1250 = 1;
+inline constexpr uint32_t kHandOverUtf8 = 2;
+std::string HandOverUtf8MessageBytes(const std::vector<std::string>& arguments);
+// The hand-over text of a received copy-data message of either kind; empty
+// for other kinds.
+std::string HandOverFromMessage(uint32_t dwData, const std::string& bytes);

@@ -13,6 +13,8 @@
 // record ID is in the headers), "record-slot" (one segment of a record
 // written), "record-erase" (a slot marked erased).
 
+#include <string>
+
 using TCrashPointHandler = void (*)(const char* stage);
 
 void SetCrashPointHandler(TCrashPointHandler handler);
@@ -25,3 +27,19 @@ void CrashPoint(const char* stage);
 // make test data in bulk leave it off.
 void SetDurableSaves(bool on);
 bool DurableSaves();
+
+// Bulk work (thousands of entities written in one go): no flush at every
+// stage of every save, but one flush of the file system holding `file` at
+// the end, when durable saves were on. A process that is killed meanwhile
+// loses nothing the system has taken.
+class TBulkSaves {
+ public:
+  explicit TBulkSaves(std::string file);
+  ~TBulkSaves();
+  TBulkSaves(const TBulkSaves&) = delete;
+  TBulkSaves& operator=(const TBulkSaves&) = delete;
+
+ private:
+  std::string file_;
+  bool was_;
+};

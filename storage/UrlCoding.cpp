@@ -21,12 +21,20 @@ std::string URLEncode(std::string_view text) {
   return out;
 }
 
+namespace {
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+}  // namespace
+
 std::string URLDecode(std::string_view utf8) {
   const std::string text = Utf8ToCp1250(utf8);
   std::string bytes;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (c == '%' && i + 2 < text.size()) {  // at least two more characters
+    // Only a "%" with two hexadecimal digits is a code; anything else would
+    // put a NUL byte into a stored text.
+    if (c == '%' && i + 2 < text.size() && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2])) {
       bytes.push_back(static_cast<char>(HexValue(std::string_view(text).substr(i + 1, 2)) & 0xFF));
       i += 2;
     } else if (c == '+') {

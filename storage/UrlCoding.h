@@ -7,6 +7,6 @@
 #include <string_view>
 
 std::string URLEncode(std::string_view text);
-// "%" followed by at least two more characters becomes the byte of the two
-// hexadecimal digits; "+" becomes a blank; everything else is copied.
+// "%" followed by two hexadecimal digits becomes their byte; "+" becomes a
+// blank; everything else, a "%" without two digits included, is copied.
 std::string URLDecode(std::string_view text);

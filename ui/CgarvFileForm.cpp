@@ -1,5 +1,8 @@
 #include "ui/CgarvFileForm.h"
 
+#include <QApplication>
+#include <QProgressDialog>
+
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,7 +22,6 @@ const char* const kListNames[kExchangeListCount] = {"lvChangedContacts", "lvNewC
 const char* const kGroupTitles[3] = {" Kontakty ", " Vozidla ", " Záznamy "};
 
 // The full caption of an item, with the line breaks of the record texts.
-constexpr int kFullCaptionRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -74,26 +76,31 @@ TfCgarvFile::TfCgarvFile(QWidget* parent) : QDialog(parent) {
 }
 
 void TfCgarvFile::Fill(const TExchangeChanges& changes) {
+  shown_ = &changes;
   mDescription_->clear();
   for (int list = 0; list < kExchangeListCount; ++list) {
     QListWidget* view = lists_[static_cast<size_t>(list)];
     view->clear();
     for (size_t i = 0; i < changes.Size(list); ++i) {
       // One line per item, so that its check box stays beside it and the
-      // next item is not covered; the details pane shows the breaks.
-      const std::string caption = changes.Caption(list, i);
+      // next item is not covered; the details pane shows the breaks. The
+      // full caption is made when shown: a file may bring 100 000 items.
       auto* item = new QListWidgetItem(QString::fromStdString(changes.ItemText(list, i)), view);
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
       item->setCheckState(changes.ticks[static_cast<size_t>(list)][i] ? Qt::Checked : Qt::Unchecked);
       item->setData(Qt::UserRole, static_cast<qulonglong>(i));  // the entry of the pending list
-      item->setData(kFullCaptionRole, QString::fromStdString(caption).replace("\r\n", "\n"));
-      item->setToolTip(QString::fromStdString(caption));
     }
   }
 }
 
 void TfCgarvFile::ShowItem(QListWidgetItem* item) {
-  mDescription_->setPlainText(item ? item->data(kFullCaptionRole).toString() : QString());
+  QString caption;
+  for (int list = 0; item && shown_ && list < kExchangeListCount; ++list) {
+    const size_t entry = item->data(Qt::UserRole).toULongLong();
+    if (item->listWidget() == lists_[static_cast<size_t>(list)] && entry < shown_->Size(list))
+      caption = QString::fromStdString(shown_->Caption(list, entry)).replace("\r\n", "\n");
+  }
+  mDescription_->setPlainText(caption);
 }
 
 bool TfCgarvFile::eventFilter(QObject* watched, QEvent* event) {
@@ -116,7 +123,11 @@ bool TfCgarvFile::Choose(TExchangeChanges& changes) {
       view->setFocus();
       break;
     }
-  if (ExecReused(*this) != QDialog::Accepted) return false;
+  const bool accepted = ExecReused(*this) == QDialog::Accepted;
+  if (!accepted) {
+    shown_ = nullptr;
+    return false;
+  }
   for (int list = 0; list < kExchangeListCount; ++list) {
     QListWidget* view = lists_[static_cast<size_t>(list)];
     auto& ticks = changes.ticks[static_cast<size_t>(list)];
@@ -124,10 +135,41 @@ bool TfCgarvFile::Choose(TExchangeChanges& changes) {
       const size_t entry = view->item(row)->data(Qt::UserRole).toULongLong();
       if (entry < ticks.size()) ticks[entry] = view->item(row)->checkState() == Qt::Checked;
     }
+    view->clear();  // the items of a large file go before its changes are written
   }
+  shown_ = nullptr;
   return true;
 }
 
 bool ChooseExchangeChanges(TExchangeChanges& changes, QWidget* parent) {
   return ReusedDialog<TfCgarvFile>(parent).Choose(changes);
+}
+
+TExchangeApplyProgress::TExchangeApplyProgress(QWidget* parent) : parent_(parent) {}
+
+TExchangeApplyProgress::~TExchangeApplyProgress() = default;
+
+bool TExchangeApplyProgress::Step(size_t done, size_t total) {
+  if (done >= total) {
+    if (dialog_) dialog_->reset();
+    dialog_.reset();
+    return true;
+  }
+  if (!dialog_) {
+    dialog_ = std::make_unique<QProgressDialog>(QString::fromUtf8("Přenáším změny do databáze…"),
+                                                QString::fromUtf8("Storno"), 0, 1000, parent_);
+    dialog_->setWindowTitle(QString::fromUtf8("Zpracování datového souboru"));
+    dialog_->setWindowModality(Qt::ApplicationModal);
+    dialog_->setMinimumDuration(400);
+    dialog_->setAutoReset(false);
+    dialog_->setAutoClose(false);
+    dialog_->setValue(0);
+    sinceEvents_.start();
+  }
+  if (sinceEvents_.elapsed() >= 50) {
+    dialog_->setValue(static_cast<int>(static_cast<double>(done) * 1000.0 / static_cast<double>(total)));
+    QApplication::processEvents();
+    sinceEvents_.restart();
+  }
+  return !dialog_->wasCanceled();
 }

@@ -166,8 +166,11 @@ void TcontactsForm::EditSelected() {
   const int row = SelectedRow();
   if (row < 0) return;
   TContactRecord c = list_.Row(row).record;
+  // The list was read when it opened; a received file may have changed the
+  // contact since.
+  LoadContact(&customers_, c.ID, c);
   if (!EditContact(*detail_, c, false)) return;
-  SaveContact(customers_, c);
+  if (!SaveContact(customers_, c)) LoadContact(&customers_, c.ID, c);  // the row shows what is stored
   list_.Replace(row, c);  // the row stays where it is, selected
   model_->RowChanged(row);
   UpdateButtons();
@@ -196,7 +199,7 @@ void TcontactsForm::ShowOnMap() {
 
 void TcontactsForm::PrintList() {
   if (!ConfirmContactListPrint(list_)) return;
-  QPrinter printer(QPrinter::HighResolution);
+  QPrinter& printer = ProgramPrinter();
   if (!AskPrinter(printer, this)) return;
   printer.setDocName(QString::fromUtf8("Seznam zákazníků"));  // the job's name in the print queue
   TQtPrintCanvas canvas(printer, printLogo_, pagePicture_);

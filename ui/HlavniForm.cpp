@@ -1,6 +1,7 @@
 #include "ui/HlavniForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QMenu>
@@ -182,6 +183,10 @@ void THlavniForm::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+}
+
+bool THlavniForm::FreeForReceivedFiles() const {
+  return isActiveWindow() && QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr;
 }
 
 void THlavniForm::changeEvent(QEvent* event) {

@@ -66,6 +66,10 @@ class THlavniForm : public QMainWindow {
   // Called (on the user-interface thread) when the window is activated and
   // pending command lines may be processed.
   void SetActivationHandler(std::function<void()> handler) { onActivated_ = std::move(handler); }
+  // True when the main window itself is the active window and no modal
+  // window is open: a dialog holding a copy of data could otherwise write
+  // it back over what a received file has just merged.
+  bool FreeForReceivedFiles() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

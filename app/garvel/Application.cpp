@@ -186,8 +186,8 @@ bool TGarvelApplication::BecomeTheOnlyCopy() {
       }
       return 1;
     }
-    if (m.dwData != 1) return 0;
-    const std::string line = HandOverFromMessageBytes(m.data);
+    if (m.dwData != kHandOverWindows1250 && m.dwData != kHandOverUtf8) return 0;
+    const std::string line = HandOverFromMessage(m.dwData, m.data);
     pending_.Add(line);
     QMetaObject::invokeMethod(&app_, [this, line] {
       LogTrace(1, CommandLineTraceText(line, true));  // on the user-interface thread, as every trace line
@@ -196,7 +196,7 @@ bool TGarvelApplication::BecomeTheOnlyCopy() {
     return 1;
   });
   // A second copy hands its command line to the first and ends.
-  switch (BecomeFirstOrHandOver(*server_, kMainWindowClass, TCopyDataMessage{1, HandOverMessageBytes(arguments_)})) {
+  switch (BecomeFirstOrHandOver(*server_, kMainWindowClass, TCopyDataMessage{kHandOverUtf8, HandOverUtf8MessageBytes(arguments_)})) {
     case TInstanceRole::First: return true;
     case TInstanceRole::HandedOver: break;
     case TInstanceRole::NoReceiver: ShowMessage("Error", "CopyData Receiver NOT found!", TMsgIcon::Error); break;
@@ -211,6 +211,13 @@ void TGarvelApplication::CommandLineArrived() {
   // now would cover the password prompt or a store's error message.
   if (!running_ || !window_) return;
   const bool focused = window_->isActiveWindow();
+  // A modal window open (a contact being edited) stays in front: the file
+  // waits until it is closed.
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->raise();
+    modal->activateWindow();
+    return;
+  }
   window_->showNormal();
   window_->raise();
   window_->activateWindow();
@@ -221,6 +228,9 @@ void TGarvelApplication::ProcessPendingCommandLines() {
   // The merging of exchange files is wired by its module; until then, and
   // while a records window is open, the lines keep waiting.
   if (!running_ || processingPending_ || importing_ || !mergeExchangeFile_ || pending_.Empty()) return;
+  // Not over a modal window (a contact being edited would write its old
+  // values back over the merge), nor while another window is in front.
+  if (!window_ || !window_->FreeForReceivedFiles()) return;
   if (anyRecordsWindowOpen_ && anyRecordsWindowOpen_()) return;
   // Nor inside the wait for the web service: the command that waits
   // (reminders, a sent record) goes on with its data when the answer comes.
@@ -359,10 +369,10 @@ void TGarvelApplication::WireCarWindows() {
 
 void TGarvelApplication::MergeExchangeFile(const S_FileName& file) {
   TExchangeIndex index(stores_);
-  const TExchangeFileResult result =
-      ProcessExchangeFile(file, index, [this](TExchangeChanges& changes) {
-        return ChooseExchangeChanges(changes, window_.get());
-      });
+  TExchangeApplyProgress progress(window_.get());
+  const TExchangeFileResult result = ProcessExchangeFile(
+      file, index, [this](TExchangeChanges& changes) { return ChooseExchangeChanges(changes, window_.get()); },
+      [&progress](size_t done, size_t total) { return progress.Step(done, total); });
   // The main list shows what was merged, new vehicles and owners too.
   if (result.outcome == TExchangeOutcome::Applied && (result.applied.applied > 0)) panel_->Reload();
 }

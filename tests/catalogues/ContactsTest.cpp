@@ -250,6 +250,34 @@ TEST_F(ContactsTest, StoreRoundTripAndRefusals) {
   EXPECT_EQ(refused.ID, -1);
 }
 
+TEST_F(ContactsTest, ACopyReadBeforeAnotherWriteIsNotWrittenBack) {
+  const TContactRecord added = Add("Novák", "Jan", "", "602 123 456");
+  TContactRecord editorCopy;
+  ASSERT_TRUE(LoadContact(stores.customers.get(), added.ID, editorCopy));
+  // Meanwhile a received file changes the phones.
+  TContactRecord merged;
+  ASSERT_TRUE(LoadContact(stores.customers.get(), added.ID, merged));
+  merged.phones = "777 000 111";
+  ASSERT_TRUE(SaveContact(*stores.customers, merged));
+  // The editor's OK must not undo that.
+  editorCopy.email = "jan@novak.cz";
+  EXPECT_TRUE(ContactChangedSinceRead(*stores.customers, editorCopy));
+  EXPECT_FALSE(SaveContact(*stores.customers, editorCopy));
+  EXPECT_EQ(notifier.shown.back().text, kContactChangedMeanwhile);
+  TContactRecord stored;
+  ASSERT_TRUE(LoadContact(stores.customers.get(), added.ID, stored));
+  EXPECT_EQ(stored.phones, "777 000 111");
+  EXPECT_EQ(stored.email, "");
+  // A copy saved goes on being the stored one: saving it again works.
+  merged.email = "jan@novak.cz";
+  ASSERT_TRUE(SaveContact(*stores.customers, merged));
+  merged.other = "volat večer";
+  ASSERT_TRUE(SaveContact(*stores.customers, merged));
+  ASSERT_TRUE(LoadContact(stores.customers.get(), added.ID, stored));
+  EXPECT_EQ(stored.other, "volat večer");
+  EXPECT_EQ(stored.phones, "777 000 111");
+}
+
 TEST_F(ContactsTest, EditAndDeleteWithOwnedVehicles) {
   TContactRecord owner = Add("Novák", "Jan", "");
   Add("Other", "", "");

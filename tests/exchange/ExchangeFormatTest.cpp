@@ -320,6 +320,9 @@ TEST(ExchangeFile, HostileAndDamagedFilesAreRefused) {
        "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;\">]><Root>&h;</Root>"},
       {"lower-case doctype", "<!doctype Root><Root/>"},
       {"truncated", Document(RecordNode()).substr(0, 200)},
+      // Read node by node: a whole first node does not let the rest pass.
+      {"cut after a whole node", "<?xml version=\"1.0\"?>\n<Root>" + RecordNode() + "<Node Type=\"Record\"><km>1"},
+      {"junk after the root", Document(RecordNode()) + "<Root/>"},
       {"not XML", "Dobrý den"},
       {"UTF-16", std::string("\xFF\xFE<\0R\0/\0>\0", 10)},
       {"foreign root", "<?xml version=\"1.0\"?><Faktura/>"},
@@ -344,6 +347,31 @@ TEST(ExchangeFile, HostileAndDamagedFilesAreRefused) {
   std::string error, detail;
   EXPECT_FALSE(LoadExchangeFile(MakeFileName(dir / "big.cgarv", fs), data, error, detail));
   EXPECT_NE(error.find("příliš velký"), std::string::npos);
+}
+
+// The file is read node by node; what it gives is what the whole tree gives.
+TEST(ExchangeFile, ReadNodeByNodeAsTheWholeTree) {
+  TTempDir dir;
+  CRealFileSystem fs;
+  const std::string text = Document(RecordNode() + "<!-- x -->" + RecordNode("globalId", "REC%3Ax-00000002") +
+                                    "<Other/>" + RecordNode("km", "abc") + RecordNode());
+  WriteFileBytes(dir / "f.cgarv", text);
+  TDeserializedData streamed;
+  std::string error, detail;
+  ASSERT_TRUE(LoadExchangeFile(MakeFileName(dir / "f.cgarv", fs), streamed, error, detail)) << error;
+  const TDeserializedData whole = Read(text);
+  ASSERT_EQ(streamed.Records.size(), 2u);
+  ASSERT_EQ(whole.Records.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(streamed.Records[i].record.db.globalId, whole.Records[i].record.db.globalId);
+    EXPECT_EQ(streamed.Records[i].record.db.km, whole.Records[i].record.db.km);
+    EXPECT_EQ(streamed.Records[i].CarHash, whole.Records[i].CarHash);
+  }
+  ASSERT_EQ(streamed.Dropped.size(), 2u);  // the bad km and the repeated global ID
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(streamed.Dropped[i].position, whole.Dropped[i].position);
+    EXPECT_EQ(streamed.Dropped[i].reason, whole.Dropped[i].reason);
+  }
 }
 
 TEST(ExchangeFile, DroppedNodesText) {

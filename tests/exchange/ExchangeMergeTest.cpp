@@ -3,6 +3,8 @@
 #include <dirent.h>
 
 #include <map>
+#include <regex>
+#include <set>
 
 #include "exchange/ExchangeExport.h"
 #include "exchange/ExchangeFile.h"
@@ -11,6 +13,7 @@
 #include "storage/DateTime.h"
 #include "storage/RealFileSystem.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/RunGarvelctl.h"
 #include "tests/support/TestFileSystems.h"
 
 namespace {
@@ -190,6 +193,24 @@ TEST(ExchangeChangeTexts, RecordDescriptionsAndMaterial) {
   }
 }
 
+TEST(ExchangeChangeTexts, DurationNeverGivenShowsEmpty) {
+  struct TCase {
+    int32_t stored, received;
+    std::string diff;
+  } cases[] = {
+      {-1, 90, "Trvání:  -> 1:30:00"},
+      {45, -1, "Trvání: 0:45:00 -> "},
+      {-1, -1, ""},
+      {0, 1, "Trvání: 0:00:00 -> 0:01:00"},
+  };
+  for (const TCase& c : cases) {
+    Tzaznam stored = Record(1000, 100), received = stored;
+    stored.db.duration = c.stored;
+    received.db.duration = c.received;
+    EXPECT_EQ(DescribeRecordChanges(stored, received), c.diff) << c.stored << " " << c.received;
+  }
+}
+
 TEST_F(ExchangeMerge, NewFileAddsOwnerVehicleAndRecordAndReimportChangesNothing) {
   const std::string file = Send({service});
   std::vector<std::string> captions;
@@ -301,13 +322,15 @@ TEST_F(ExchangeMerge, AMergedPlanFallsDueOnItsNewDate) {
 }
 
 TEST_F(ExchangeMerge, UnchangedFieldsThatAreNotComparedGiveNoEntry) {
-  ReceiveAll(Send({service}));
   TContactRecord c = workshop->LoadContact(owner);
-  c.company = "Řehoř s.r.o.";
-  c.type = 0;  // the contact type is compared; only the company name is not
+  c.company = "Alfa s.r.o.";
   std::string bytes(kContactWidth, '\0');
   EncodeContact(c, reinterpret_cast<uint8_t*>(bytes.data()));
-  bytes[626] = bytes[627] = 0;  // keep the stored type as it was
+  ASSERT_TRUE(workshop->stores.customers->WriteRecord(bytes));
+  ReceiveAll(Send({service}));
+  // Another company name (the type stays 1) and another month.
+  c.company = "Řehoř s.r.o.";
+  EncodeContact(c, reinterpret_cast<uint8_t*>(bytes.data()));
   ASSERT_TRUE(workshop->stores.customers->WriteRecord(bytes));
   Tautomobil v;
   ASSERT_TRUE(workshop->stores.cars->LoadCar(car, v));
@@ -318,17 +341,49 @@ TEST_F(ExchangeMerge, UnchangedFieldsThatAreNotComparedGiveNoEntry) {
   EXPECT_EQ(notifier.Texts(), std::vector<std::string>{kNoChanges});
 }
 
+TEST_F(ExchangeMerge, ContactTypeIsComparedAsTheStoreKeepsIt) {
+  // A file that says type 1 but carries no company name: the store keeps
+  // type 0, and a second import of the same file must find nothing new.
+  std::string text = ReadFileBytes(Send({service}));
+  const std::regex company("<company(/>|>[^<]*</company>)");
+  ASSERT_TRUE(std::regex_search(text, company));
+  text = std::regex_replace(text, company, "");
+  const size_t type = text.find("<type>0</type>");
+  ASSERT_NE(type, std::string::npos);
+  text.replace(type, 14, "<type>1</type>");
+  const std::string file = files.dir / "typed.cgarv";
+  WriteFileBytes(file, text);
+  EXPECT_EQ(ReceiveAll(file).outcome, TExchangeOutcome::Applied);
+  notifier.shown.clear();
+  EXPECT_EQ(ReceiveAll(file).outcome, TExchangeOutcome::NoChanges);
+  EXPECT_EQ(notifier.Texts(), std::vector<std::string>{kNoChanges});
+
+  // A company name that arrives does change the stored type, and says so.
+  TContactRecord c = workshop->LoadContact(owner);
+  c.company = "Řehoř s.r.o.";
+  std::string bytes(kContactWidth, '\0');
+  EncodeContact(c, reinterpret_cast<uint8_t*>(bytes.data()));
+  ASSERT_TRUE(workshop->stores.customers->WriteRecord(bytes));
+  std::string diff;
+  Receive(Send({service}), [&](TExchangeChanges& changes) {
+    if (changes.changedContacts.size() == 1) diff = changes.changedContacts[0].Diff;
+    return false;
+  });
+  EXPECT_EQ(diff, "Typ: 0 -> 1");
+}
+
 TEST_F(ExchangeMerge, RecordWithoutItsVehicleIsSkippedAndTheRestApplied) {
   // Only the record travels; the customer knows no vehicle with that plate.
   const std::string file = Send({service}, true, false);
   TExchangeFileResult result = ReceiveAll(file);
   EXPECT_EQ(result.applied.applied, 1);  // the contact
   EXPECT_EQ(result.applied.skipped, 1);
-  ASSERT_EQ(notifier.shown.size(), 2u);
-  EXPECT_EQ(notifier.shown[0].text, "Nemohu nalézt vozidlo k záznamu \"120000 @ 14.03.2026\". Záznam nebude vložen!");
+  // One message, after the writing: the skipped record is named in it.
+  ASSERT_EQ(notifier.shown.size(), 1u);
   EXPECT_EQ(notifier.shown[0].caption, "Upozornění");
-  EXPECT_NE(notifier.shown[1].text, kAllApplied);  // never "all applied" after a skip
-  EXPECT_NE(notifier.shown[1].text.find("Provedeno: 1, neprovedeno: 1."), std::string::npos);
+  EXPECT_EQ(notifier.shown[0].text,
+            "Některé zvolené změny nebyly provedeny.\r\nProvedeno: 1, neprovedeno: 1.\r\n"
+            "Nemohu nalézt vozidlo k záznamu \"120000 @ 14.03.2026\". Záznam nebude vložen!");
 }
 
 TEST_F(ExchangeMerge, HashesMatchOnlyOneStoredEntityAndNeverAnEmptyKey) {
@@ -349,7 +404,8 @@ TEST_F(ExchangeMerge, HashesMatchOnlyOneStoredEntityAndNeverAnEmptyKey) {
   plateless.tag = "";
   workshop->stores.cars->SaveCar(plateless);
   ReceiveAll(Send({service}, false, false));
-  EXPECT_EQ(notifier.shown.front().text.rfind("Nemohu nalézt vozidlo", 0), 0u);
+  ASSERT_EQ(notifier.shown.size(), 1u);  // named in the final message
+  EXPECT_NE(notifier.shown.front().text.find("\r\nNemohu nalézt vozidlo"), std::string::npos);
 
   // The vehicle itself: its owner hash matches two customers, so no owner;
   // its record follows the vehicle node of the same file.
@@ -466,4 +522,67 @@ TEST_F(ExchangeMerge, AStoredMatchThatCannotBeReadIsNeverAddedAgain) {
                                                        "\r\nOstatní položky souboru neobsahují žádné změny."});
   EXPECT_EQ(FolderBytes(files.dir / "customer/"), before);
   EXPECT_EQ(UnreadableStoredText(1), "U 1 položky souboru nelze přečíst záznam uložený v databázi; nebudou převzaty.");
+}
+
+// Storno halfway through: what was written stays whole, the stores pass the
+// check, the vehicle's dates count the records written, and the same file
+// imported again brings the rest, each record once.
+TEST_F(ExchangeMerge, StornoHalfwayLeavesTheStoresSoundAndAReimportCompletes) {
+  std::vector<Tzaznam> sent;
+  for (int i = 0; i < 40; ++i) {
+    Tzaznam r = Record(1000 * (i + 1), 100 + i);
+    r.db.date = EncodeDate(2020, 1, 1) + i;
+    sent.push_back(workshop->AddRecord(r, car));
+  }
+  const std::string file = Send(sent);
+  std::vector<size_t> seen;
+  TExchangeFileResult result;
+  TTempDir other;
+  TFolder fresh(other.Path() + "/", "doma");
+  {
+    TExchangeIndex index(fresh.stores);
+    CRealFileSystem fs;
+    notifier.shown.clear();
+    result = ProcessExchangeFile(MakeFileName(file, fs), index, [](TExchangeChanges&) { return true; },
+                                 [&](size_t done, size_t total) {
+                                   seen.push_back(total);
+                                   return done < 22;  // owner, vehicle and 20 records
+                                 });
+  }
+  EXPECT_TRUE(result.applied.cancelled);
+  EXPECT_FALSE(result.applied.failed);
+  EXPECT_EQ(result.applied.applied, 22);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0], 42u);
+  ASSERT_EQ(notifier.shown.size(), 1u);
+  EXPECT_NE(notifier.shown[0].text.find("Storno"), std::string::npos);
+  EXPECT_NE(notifier.shown[0].text.find("Provedeno: 22, neprovedeno: 20."), std::string::npos);
+  const int32_t freshCar = fresh.LiveIDs(*fresh.stores.cars).at(0);
+  AZaznamy stored;
+  fresh.stores.records->LoadCarRecords(freshCar, stored);
+  EXPECT_EQ(stored.size(), 20u);
+  Tautomobil v;
+  ASSERT_TRUE(fresh.stores.cars->LoadCar(freshCar, v));
+  EXPECT_EQ(v.lastService, EncodeDate(2020, 1, 1) + 19);
+  fresh.stores.CloseAll();
+  TCtlRun check = RunGarvelctl("check " + other.Path());
+  EXPECT_EQ(check.status, 0) << check.out;
+
+  TFolder again(other.Path() + "/", "doma");
+  TExchangeIndex index(again.stores);
+  CRealFileSystem fs;
+  notifier.shown.clear();
+  result = ProcessExchangeFile(MakeFileName(file, fs), index, [](TExchangeChanges& c) {
+    EXPECT_EQ(c.Size(kNewRecords), 20u);
+    EXPECT_EQ(c.Size(kNewContacts) + c.Size(kNewVehicles), 0u);
+    return true;
+  });
+  EXPECT_EQ(result.applied.applied, 20);
+  EXPECT_EQ(notifier.Texts(), std::vector<std::string>{kAllApplied});
+  stored.clear();
+  again.stores.records->LoadCarRecords(freshCar, stored);
+  EXPECT_EQ(stored.size(), 40u);
+  std::set<std::string> ids;
+  for (const Tzaznam& r : stored) ids.insert(r.db.globalId);
+  EXPECT_EQ(ids.size(), 40u);
 }

@@ -35,6 +35,22 @@ TEST(HandOver, TwoArgumentsEachFollowedByByte255) {
   EXPECT_EQ(HandOverFromMessageBytes(HandOverMessageBytes({"/tmp/ž.cgarv", "b"})), "/tmp/ž.cgarv\xFF" "b\xFF");
 }
 
+TEST_F(CopyDataTest, AnyFileNameReachesTheRunningCopyUnchanged) {
+  // Names Windows-1250 cannot write: Cyrillic, CJK, an emoji.
+  const std::vector<std::string> arguments = {"/home/dilna/Привет.cgarv", "/tmp/車 両.cgarv", "/tmp/😀/ž.cgarv"};
+  std::string received;
+  TCopyDataServer server([&](const TCopyDataMessage& m) {
+    received = HandOverFromMessage(m.dwData, m.data);
+    return 1;
+  });
+  ASSERT_TRUE(server.Start("TTestWindow"));
+  ASSERT_TRUE(SendCopyData("TTestWindow", {kHandOverUtf8, HandOverUtf8MessageBytes(arguments)}));
+  EXPECT_EQ(SplitHandOver(received), arguments);
+  // The Windows-1250 kind is still taken from older senders; other kinds are not.
+  EXPECT_EQ(HandOverFromMessage(kHandOverWindows1250, HandOverMessageBytes({"/tmp/ž.cgarv"})), "/tmp/ž.cgarv\xFF");
+  EXPECT_EQ(HandOverFromMessage(7, "x"), "");
+}
+
 TEST(HandOver, RelativeFileNamesAreMadeAbsoluteForTheRunningCopy) {
   EXPECT_EQ(AbsoluteArguments({"SKODA.cgarv", "../prijate/a b.cgarv", "/tmp/x.cgarv", ""}, "/home/dilna/Stažené"),
             (std::vector<std::string>{"/home/dilna/Stažené/SKODA.cgarv", "/home/dilna/prijate/a b.cgarv",

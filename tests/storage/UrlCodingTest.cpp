@@ -24,9 +24,10 @@ TEST(UrlCoding, DecodingOddInput) {
       {"50%", "50%"},                              // "%" at the end
       {"a%4", "a%4"},                              // only one character follows
       {"%e8%E8", "čč"},                            // either case of hexadecimal digits
-      {"%zz!", std::string(1, '\0') + "!"},        // not hexadecimal: counts as 0
-      {"%4g", "@"},                                // "4", then "g" as 0
-      {"%%41", "\x04" "1"},                        // "%%4" is a code ("%" as 0), then "1"
+      {"%zz!", "%zz!"},                            // not hexadecimal: copied, never a NUL byte
+      {"%4g", "%4g"},                              // one digit is not a code
+      {"%%41", "%A"},                              // a lone "%", then a code
+      {"%00", std::string(1, '\0')},               // a NUL byte only when written so
       {"a+b++", "a b  "},
       {"č+", "č "},                                // plain UTF-8 passes through
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -63,4 +64,35 @@ TEST(MainWindowMenu, VehicleStatisticsUnderBothNames) {
     a->trigger();
   }
   EXPECT_EQ(opened, 2);
+}
+
+// Received files are merged only from the main window itself: never under a
+// modal window, which may hold a copy of what the file changes.
+TEST(MainWindowReceivedFiles, FreeOnlyWhenActiveAndNoModalWindowIsOpen) {
+  TestApplication();
+  THlavniForm main;
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  EXPECT_TRUE(main.FreeForReceivedFiles());
+
+  QDialog editor(&main);
+  editor.setModal(true);
+  editor.open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+  EXPECT_FALSE(main.FreeForReceivedFiles());
+  // Even when the main window is made active again under it.
+  main.activateWindow();
+  QTest::qWait(20);
+  EXPECT_FALSE(main.FreeForReceivedFiles());
+  editor.reject();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  EXPECT_TRUE(main.FreeForReceivedFiles());
+
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_FALSE(main.FreeForReceivedFiles());
 }
