@@ -36,3 +36,15 @@ IDesktop& GetDesktop() {
 }
 
 void SetDesktop(IDesktop* desktop) { g_desktop.store(desktop); }
+
+bool IDesktop::ComposeEmailWithAttachment(const std::string& address, const std::string& subject,
+                                          const std::string& body, const std::string& attachment) {
+  // An address that reads as an option would change what the program does.
+  if (address.empty() || address[0] == '-' || attachment.empty()) return false;
+  // Mail programs want plain line feeds.
+  std::string text;
+  text.reserve(body.size());
+  for (size_t i = 0; i < body.size(); ++i)
+    if (!(body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n')) text.push_back(body[i]);
+  return RunAndWait("xdg-email", {"--utf8", "--subject", subject, "--body", text, "--attach", attachment, address}) == 0;
+}

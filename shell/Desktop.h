@@ -33,6 +33,13 @@ class IDesktop {
                                   const std::string& start) = 0;
   // Asks for a folder; empty when cancelled.
   virtual std::string AskFolder(const std::string& caption, const std::string& start) = 0;
+
+  // Opens a new message in the user's mail program with the file attached
+  // (a mailto: link cannot attach). The default starts "xdg-email --utf8
+  // --subject S --body B --attach FILE ADDRESS" with an argument vector;
+  // false when it could not be started or failed.
+  virtual bool ComposeEmailWithAttachment(const std::string& address, const std::string& subject,
+                                          const std::string& body, const std::string& attachment);
 };
 
 // Starts xdg-open for documents and addresses and waits for its answer;

@@ -246,9 +246,26 @@ QGroupBox* TAutoForm::BuildRecordsBox() {
   connect(printAll, &QAction::triggered, this, [this] { Safely([this] { btnPrintClick(false); }); });
   tbText_ = ToolButton("Uložit jako text", box);
   tbSend_ = ToolButton("Odeslat e-mailem", box);
+  // The button sends the way the settings allow; its menu picks one.
+  auto* pmSend = new QMenu(tbSend_);
+  QAction* sendLink = pmSend->addAction(QString::fromUtf8("Odkazem přes webovou službu"));
+  QAction* sendAttached = pmSend->addAction(QString::fromUtf8("Přílohou v poštovním programu"));
+  tbSend_->setMenu(pmSend);
+  tbSend_->setPopupMode(QToolButton::MenuButtonPopup);
+  connect(sendLink, &QAction::triggered, this, [this] { Safely([this] { tbSendClick(TSendWay::WebService); }); });
+  connect(sendAttached, &QAction::triggered, this, [this] { Safely([this] { tbSendClick(TSendWay::Attachment); }); });
+  tbSaveFile_ = ToolButton("Uložit datový soubor…", box);
+  auto* pmSave = new QMenu(tbSaveFile_);
+  QAction* saveSelected = pmSave->addAction(QString::fromUtf8("Vybraný záznam…"));
+  QAction* saveAll = pmSave->addAction(QString::fromUtf8("Všechny záznamy…"));
+  tbSaveFile_->setMenu(pmSave);
+  tbSaveFile_->setPopupMode(QToolButton::InstantPopup);
+  connect(pmSave, &QMenu::aboutToShow, this, [this, saveSelected] { saveSelected->setEnabled(SelectedRecord() >= 0); });
+  connect(saveSelected, &QAction::triggered, this, [this] { Safely([this] { tbSaveFileClick(false); }); });
+  connect(saveAll, &QAction::triggered, this, [this] { Safely([this] { tbSaveFileClick(true); }); });
   for (QToolButton* b : {tbAdd_, tbOpen_, tbRemove_}) tools->addWidget(b);
   tools->addSpacing(12);
-  for (QToolButton* b : {tbPrint_, tbText_, tbSend_}) tools->addWidget(b);
+  for (QToolButton* b : {tbPrint_, tbText_, tbSend_, tbSaveFile_}) tools->addWidget(b);
   tools->addStretch();
   auto* searchLabel = new QLabel(QString::fromUtf8("&Hledat:"), box);
   search_ = new QLineEdit(box);
@@ -427,6 +444,7 @@ void TAutoForm::UpdateDocuments() {
   tbOpen_->setEnabled(r != nullptr);
   tbRemove_->setEnabled(r != nullptr);
   tbSend_->setEnabled(r != nullptr && !Umail_->text().isEmpty());
+  tbSaveFile_->setEnabled(!records_.empty());
   ShowDocumentsPanel(r);
   unpaid_->setVisible(r && r->db.kind == kKindDone && (r->db.flags & kFlagUnpaid) != 0);
   if (!r) {

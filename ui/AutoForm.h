@@ -53,7 +53,8 @@ class TAutoForm : public QWidget {
   void UmailClick();
   void btnPrintClick(bool selectedOnly);
   void btnTextClick();
-  void tbSendClick();
+  void tbSendClick(TSendWay way = TSendWay::Default);
+  void tbSaveFileClick(bool allRecords);
   void BtnUlozitClick();
   // "Vytvořit" and "Upravit" of a document (0 job sheet, 1 receipt, 2
   // invoice, 3 simplified tax document), and "Zobrazit".
@@ -64,6 +65,9 @@ class TAutoForm : public QWidget {
   // Saves the vehicle with all its records; false (the flag kept, the user
   // told) when anything could not be stored.
   bool SaveVehicle();
+  // Records to go to the owner must be stored first: asks, then saves.
+  // False when the user declined or the save failed.
+  bool StoreBeforeSending(bool allRecords);
   // After a change of the records or the owner: saves at once with instant
   // save, else marks the window modified.
   void DataChanged();
@@ -100,6 +104,7 @@ class TAutoForm : public QWidget {
   QToolButton* PrintButton() { return tbPrint_; }
   QToolButton* TextButton() { return tbText_; }
   QToolButton* SendButton() { return tbSend_; }
+  QToolButton* SaveFileButton() { return tbSaveFile_; }
   QPushButton* AttachmentsButton() { return sbShowAttach_; }
   QPushButton* SaveButton() { return sbOK_; }
   QPushButton* CancelButton() { return sbCancel_; }
@@ -156,7 +161,7 @@ class TAutoForm : public QWidget {
   QLabel *tag_, *makeType_, *engine_, *year_, *color_, *vin_;
   QLabel *ownerName_, *ownerStreet_, *ownerCity_, *ownerPhones_, *Umail_, *ownerOther_, *ownerOtherCaption_;
   QPushButton *sbEnableEdit_, *sbEditComment_, *sbOrder_, *sbShowAttach_, *sbChangeOwner_, *sbChangeOwnerInfo_;
-  QToolButton *tbAdd_, *tbOpen_, *tbRemove_, *tbPrint_, *tbText_, *tbSend_;
+  QToolButton *tbAdd_, *tbOpen_, *tbRemove_, *tbPrint_, *tbText_, *tbSend_, *tbSaveFile_;
   QMenu* pmAdd_;
   QLineEdit* search_;
   TBackgroundTableView* list_;

@@ -69,6 +69,7 @@ bool TAutoForm::Open(int32_t vehicleID) {
   tbPrint_->setVisible(bool(services_.printRecords));
   tbText_->setVisible(bool(services_.saveAsText));
   tbSend_->setVisible(bool(services_.sendRecord));
+  tbSaveFile_->setVisible(bool(services_.saveExchangeFile));
   sbShowAttach_->setVisible(bool(services_.showAttachments));
   sbOrder_->setVisible(bool(services_.orderParts));
   ShowVehicle();
@@ -257,9 +258,31 @@ void TAutoForm::btnTextClick() {
   if (services_.saveAsText) services_.saveAsText(this, View());
 }
 
-void TAutoForm::tbSendClick() {
+bool TAutoForm::StoreBeforeSending(bool allRecords) {
+  const int selected = SelectedRecord();
+  bool unsaved = false;
+  for (size_t i = 0; i < records_.size(); ++i)
+    if ((allRecords || static_cast<int>(i) == selected) && (records_[i].db.ID < 0 || records_[i].db.globalId.empty()))
+      unsaved = true;
+  if (!unsaved) return true;
+  // The owner merges a record by its global ID, which only the store gives.
+  return AskYesNo("Dotaz",
+                  std::string(allRecords ? "Některé záznamy ještě nejsou uloženy." : "Záznam ještě není uložen.") +
+                      " Před odesláním se změny vozidla uloží. Pokračovat?",
+                  true) &&
+         SaveVehicle();
+}
+
+void TAutoForm::tbSendClick(TSendWay way) {
   if (!services_.sendRecord || SelectedRecord() < 0 || Umail_->text().isEmpty()) return;
-  services_.sendRecord(this, View());
+  if (!StoreBeforeSending(false)) return;
+  services_.sendRecord(this, View(), way);
+}
+
+void TAutoForm::tbSaveFileClick(bool allRecords) {
+  if (!services_.saveExchangeFile || records_.empty() || (!allRecords && SelectedRecord() < 0)) return;
+  if (!StoreBeforeSending(allRecords)) return;
+  services_.saveExchangeFile(this, View(), allRecords);
 }
 
 void TAutoForm::DataChanged() {

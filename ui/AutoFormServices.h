@@ -18,6 +18,10 @@ class QWidget;
 // The window's state as the print-out, text export and sending see it.
 using TRecordWindowView = TServiceBookView;
 
+// How a record is sent: the web service when one is set up, else through
+// the mail program (Default); or the way the user picked.
+enum class TSendWay { Default, WebService, Attachment };
+
 struct TRecordWindowServices {
   // Record editors; true when the user confirmed (the record then holds the
   // result). The add entry gets a record made by InitRecord for the kind.
@@ -61,6 +65,8 @@ struct TRecordWindowServices {
   // Hidden while empty.
   std::function<void(QWidget* parent, const TRecordWindowView& view, bool selectedOnly)> printRecords;
   std::function<void(QWidget* parent, const TRecordWindowView& view)> saveAsText;
-  std::function<void(QWidget* parent, const TRecordWindowView& view)> sendRecord;
+  std::function<void(QWidget* parent, const TRecordWindowView& view, TSendWay way)> sendRecord;
+  // "Uložit datový soubor…": the selected record or all of them.
+  std::function<void(QWidget* parent, const TRecordWindowView& view, bool allRecords)> saveExchangeFile;
   std::function<void(QWidget* parent, const Tautomobil& vehicle)> showAttachments;
 };

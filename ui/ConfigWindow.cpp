@@ -193,12 +193,17 @@ QWidget* TfConfig::InternetPage() {
   QLineEdit* pwd = Edit("webservicepwd");
   pwd->setEchoMode(QLineEdit::Password);
   wform->addRow(QString::fromUtf8("Heslo:"), pwd);
-  mailMethod_ = new QComboBox(web);
-  mailMethod_->addItems({QString::fromUtf8("Vždy použít klienta"), QString::fromUtf8("Použít klienta pro editovatelné"),
-                         QString::fromUtf8("Vždy použít webservice")});
-  wform->addRow(QString::fromUtf8("Odesílání e-mailů:"), mailMethod_);
   layout->addWidget(web);
   workshopGroups_.push_back(web);
+  // Its own group: the customer edition hides the web service, not the
+  // choice of how its mails leave.
+  auto* mail = new QGroupBox(QString::fromUtf8(" Odesílání e-mailů "), page);
+  auto* mform = new QFormLayout(mail);
+  mailMethod_ = new QComboBox(mail);
+  mailMethod_->addItems({QString::fromUtf8("Vždy použít klienta"), QString::fromUtf8("Použít klienta pro editovatelné"),
+                         QString::fromUtf8("Vždy použít webservice")});
+  mform->addRow(QString::fromUtf8("Způsob odesílání:"), mailMethod_);
+  layout->addWidget(mail);
   auto* other = new QGroupBox(QString::fromUtf8(" Ostatní "), page);
   auto* oform = new QFormLayout(other);
   oform->addRow(QString::fromUtf8("Mapy (%ADRESA):"), Edit("mapsurl"));

@@ -87,6 +87,13 @@ void TQtPrintCanvas::AbortJob() {
   if (painter_.isActive()) painter_.end();
 }
 
+QPrinter& ProgramPrinter() {
+  // Made at the first print-out, once the application runs; never freed, as
+  // the print system may still refer to it while the process ends.
+  static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+  return *printer;
+}
+
 bool AskPrinter(QPrinter& printer, QWidget* parent) {
   QPrintDialog dialog(&printer, parent);
   dialog.setWindowTitle(QString::fromUtf8("Tisk"));

@@ -43,6 +43,9 @@ class TQtPrintCanvas : public ITextCanvas {
   QImage pagePicture_;
 };
 
+// The program's one printer: the printer, its settings and the pages chosen
+// in a print dialogue are kept for the next print-out of the process.
+QPrinter& ProgramPrinter();
 // The print dialogue, captioned "Tisk"; false when cancelled.
 bool AskPrinter(QPrinter& printer, QWidget* parent);
 // The pages chosen in the print dialogue, or 1..999 when none were chosen.

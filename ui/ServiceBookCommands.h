@@ -17,8 +17,12 @@ void PrintServiceBookCommand(QWidget* parent, const TServiceBookView& view, bool
 // The same on a printer already chosen (tests print to PDF).
 void PrintServiceBookTo(QPrinter& printer, const TServiceBookView& view, bool selectedOnly, const QImage& printLogo,
                         const QImage& pagePicture);
-// Asks what goes along ("Majiteli", "Vozidle"), then uploads and mails.
-void SendRecordCommand(QWidget* parent, const TServiceBookView& view);
+// Asks what goes along ("Majiteli", "Vozidle"), then uploads and mails; or,
+// without a web service of our own (or when picked), hands the file to the
+// mail program as an attachment.
+void SendRecordCommand(QWidget* parent, const TServiceBookView& view, TSendWay way);
+// Asks what goes along and where, then saves the data file there.
+void SaveExchangeFileCommand(QWidget* parent, const TServiceBookView& view, bool allRecords);
 
 // Fills the three members of the records window's services. The pictures
 // are asked for at each print-out: the settings may change them.

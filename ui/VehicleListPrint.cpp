@@ -45,7 +45,7 @@ void PrintVehicleList(const TVehicleList& list, QPrinter& printer, const QImage&
 void PrintVehicleListCommand(const TVehicleList& list, QWidget* parent, const QImage& printLogo,
                              const QImage& pagePicture) {
   if (!ConfirmVehicleListPrint(list)) return;
-  QPrinter printer(QPrinter::HighResolution);
+  QPrinter& printer = ProgramPrinter();
   if (!AskPrinter(printer, parent)) return;
   PrintVehicleList(list, printer, printLogo, pagePicture);
 }

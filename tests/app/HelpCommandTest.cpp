@@ -39,6 +39,8 @@ TEST(HelpCommand, EveryCommandHasItsLineAndItsOwnHelp) {
     EXPECT_EQ(own.status, 0) << own.out;
     EXPECT_EQ(own.out.rfind("garvelctl " + name + " - " + summary + "\n", 0), 0u) << own.out;
     EXPECT_NE(own.out.find("Použití: garvelctl " + name), std::string::npos) << own.out;
+    // The usage stands once, however many forms follow it.
+    EXPECT_EQ(CountLinesStartingWith(own.out, "Použití: "), 1u) << own.out;
     // An option no command has is refused before the command runs.
     TCtlRun wrong = RunGarvelctl(name + " --no-such-option");
     EXPECT_EQ(wrong.status, 2) << wrong.out;

@@ -31,6 +31,16 @@ class TRecordingDesktop : public IDesktop {
     return Next(caption);
   }
   std::string AskFolder(const std::string& caption, const std::string&) override { return Next(caption); }
+  bool ComposeEmailWithAttachment(const std::string& address, const std::string& subject, const std::string& body,
+                                  const std::string& attachment) override {
+    mails.push_back({address, subject, body, attachment});
+    return accept;
+  }
+
+  struct TMail {
+    std::string address, subject, body, attachment;
+  };
+  std::vector<TMail> mails;
 
   bool accept = true;  // what OpenDocument and OpenUrl answer
   std::vector<std::string> documents, urls, questions;

@@ -42,6 +42,7 @@ struct TFakeWindows {
   int32_t chosenOwner = -1;
   std::vector<std::string> calls;
   std::function<void()> whileEditing;  // what the user does while an editor is open
+  bool sending = false;                // offers sending and saving data files
 
   TRecordWindowServices Services() {
     TRecordWindowServices s;
@@ -95,6 +96,16 @@ struct TFakeWindows {
     };
     s.vehicleSaved = [this](int32_t id) { calls.push_back("saved " + std::to_string(id)); };
     s.ownerChanged = [this](int32_t id) { calls.push_back("owner " + std::to_string(id)); };
+    if (!sending) return s;  // the sending commands are hidden without them
+    s.sendRecord = [this](QWidget*, const TRecordWindowView& view, TSendWay) {
+      const TzaznamDb& d = (*view.records)[static_cast<size_t>(view.selected)].db;
+      calls.push_back("send " + std::to_string(d.ID) + " " + d.globalId);
+    };
+    s.saveExchangeFile = [this](QWidget*, const TRecordWindowView& view, bool all) {
+      std::string ids;
+      for (const Tzaznam& r : *view.records) ids += r.db.ID >= 0 && !r.db.globalId.empty() ? "+" : "-";
+      calls.push_back(std::string("save ") + (all ? "all " : "one ") + ids);
+    };
     return s;
   }
 };
@@ -362,6 +373,44 @@ TEST_F(AutoFormTest, InstantSaveStoresEveryChangeAndOffersOnlyClose) {
   Tautomobil v;
   ASSERT_TRUE(stores.cars->LoadCar(car, v));
   EXPECT_EQ(v.tag, "9Z9 9999");
+}
+
+TEST_F(AutoFormTest, SendingARecordNotYetStoredSavesItFirst) {
+  Config().instantsave = false;
+  fake.sending = true;
+  auto form = OpenForm(car);
+  form->NovyZaznamClick(kKindDone);
+  ASSERT_EQ(form->SelectedRecord(), 3);
+  // Declined: nothing saved, nothing sent.
+  notifier.Script({TMsgAnswer::No});
+  form->tbSendClick();
+  EXPECT_EQ(notifier.shown.back().text, "Záznam ještě není uložen. Před odesláním se změny vozidla uloží. Pokračovat?");
+  EXPECT_EQ(Stored().size(), 3u);
+  EXPECT_EQ(fake.calls.back(), "add 1 1A2 3456");
+  // Accepted: stored first, then sent with the store's IDs.
+  notifier.Script({TMsgAnswer::Yes});
+  form->tbSendClick();
+  ASSERT_EQ(Stored().size(), 4u);
+  EXPECT_FALSE(form->Modified());
+  const TzaznamDb& sent = form->Records()[3].db;
+  ASSERT_GE(sent.ID, 0);
+  EXPECT_FALSE(sent.globalId.empty());
+  EXPECT_EQ(fake.calls.back(), "send " + std::to_string(sent.ID) + " " + sent.globalId);
+  // A stored record goes without a question.
+  const size_t questions = notifier.shown.size();
+  form->SelectRecord(0);
+  form->tbSendClick();
+  EXPECT_EQ(notifier.shown.size(), questions);
+  EXPECT_EQ(fake.calls.back().rfind("send " + std::to_string(form->Records()[0].db.ID) + " ", 0), 0u);
+
+  // Saving every record in a data file stores a new one first too.
+  form->NovyZaznamClick(kKindPlan);
+  notifier.Script({TMsgAnswer::Yes});
+  form->tbSaveFileClick(true);
+  EXPECT_EQ(notifier.shown.back().text,
+            "Některé záznamy ještě nejsou uloženy. Před odesláním se změny vozidla uloží. Pokračovat?");
+  EXPECT_EQ(fake.calls.back(), "save all +++++");
+  EXPECT_EQ(Stored().size(), 5u);
 }
 
 TEST_F(AutoFormTest, ClosingAsksWhileChangesAreHeld) {

@@ -91,6 +91,15 @@ TEST(ConfigWindow, CustomerEditionHidesWorkshopParts) {
     hiddenGroups += group->isHidden();
   }
   EXPECT_EQ(hiddenGroups, 4);
+  // The choice of e-mail method stays, in a group of its own.
+  QComboBox* method = nullptr;
+  for (QComboBox* combo : window.findChildren<QComboBox*>())
+    if (combo->count() == 3 && combo->itemText(0) == QString::fromUtf8("Vždy použít klienta")) method = combo;
+  ASSERT_NE(method, nullptr);
+  auto* group = qobject_cast<QGroupBox*>(method->parentWidget());
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->title(), QString::fromUtf8(" Odesílání e-mailů "));
+  EXPECT_FALSE(group->isHidden());
 
   // The owner still sets the months of history his due dates come from.
   TConfig c;

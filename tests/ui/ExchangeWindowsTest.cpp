@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QProgressDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
@@ -214,4 +216,55 @@ TEST(ServiceBookPrint, PrintsTheBookToPdf) {
   EXPECT_TRUE(notifier.shown.empty());
   LoadDefaults(Config());
   ApplyConfig(Config());
+}
+
+// The printer and its settings chosen for one print-out are there for the
+// next: the command does not start from a new printer each time.
+TEST(ServiceBookPrint, ThePrinterChoiceIsKeptBetweenPrintOuts) {
+  TestApplication();
+  Tautomobil v;
+  InitVehicle(v);
+  AZaznamy records(1);
+  InitRecord(records[0], 1, kKindDone);
+  TContactRecord owner;
+  InitContactDefault(owner);
+  TServiceBookView view;
+  view.vehicle = &v;
+  view.owner = &owner;
+  view.records = &records;
+  view.rowOrder = {0};
+  view.selected = 0;
+  std::vector<QPrinter*> printers;
+  std::vector<int> copies;
+  auto answer = [&](int setCopies) {
+    QTimer::singleShot(0, [&, setCopies] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      printers.push_back(dialog->printer());
+      copies.push_back(dialog->printer()->copyCount());
+      if (setCopies > 0) dialog->printer()->setCopyCount(setCopies);
+      dialog->reject();  // cancelled: nothing printed
+    });
+  };
+  answer(3);
+  PrintServiceBookCommand(nullptr, view, true, QImage(), QImage());
+  answer(0);
+  PrintServiceBookCommand(nullptr, view, false, QImage(), QImage());
+  ASSERT_EQ(printers.size(), 2u);
+  EXPECT_EQ(printers[0], printers[1]);
+  EXPECT_EQ(copies[1], 3);
+}
+
+TEST(ExchangeApplyProgressWindow, StornoStopsTheWritingAndTheWindowGoesAtTheEnd) {
+  TestApplication();
+  TExchangeApplyProgress progress(nullptr);
+  EXPECT_EQ(progress.Dialog(), nullptr);  // nothing before the first change
+  EXPECT_TRUE(progress.Step(0, 100));
+  ASSERT_NE(progress.Dialog(), nullptr);
+  EXPECT_EQ(progress.Dialog()->labelText().toStdString(), "Přenáším změny do databáze…");
+  EXPECT_TRUE(progress.Step(1, 100));
+  progress.Dialog()->cancel();
+  EXPECT_FALSE(progress.Step(2, 100));
+  EXPECT_TRUE(progress.Step(100, 100));
+  EXPECT_EQ(progress.Dialog(), nullptr);
 }
