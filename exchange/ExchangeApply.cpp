@@ -127,6 +127,11 @@ class TApplier {
       TBulkSaves bulk(stores_.records ? stores_.records->MainPath() : std::string());
       (void)(AddContacts() && ReplaceContacts() && AddVehicles() && ReplaceVehicles() && AddRecords() &&
              ReplaceRecords());
+      // Written or not, the received records are done with: a large file's
+      // go before the vehicles' records are read for their dates.
+      std::vector<TNewRecord>().swap(changes_.newRecords);
+      std::vector<TChangedRecord>().swap(changes_.changedRecords);
+      decltype(records_)().swap(records_);
       // Also after a failure or Storno: the records written so far count in
       // their vehicles' dates.
       UpdateLastServices();
@@ -363,7 +368,7 @@ class TApplier {
       ShowMessage("Informace", "Všechny zvolené změny byly úspěšně provedeny.", TMsgIcon::Information);
       return;
     }
-    const int notDone = TickedCount() - result_.applied;
+    const int notDone = static_cast<int>(total_) - result_.applied;
     std::string text = result_.failed      ? "Přenos změn byl přerušen chybou."
                        : result_.cancelled ? "Přenos změn byl zastaven (Storno). Provedené změny zůstávají uloženy."
                                            : "Některé zvolené změny nebyly provedeny.";

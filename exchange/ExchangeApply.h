@@ -46,6 +46,7 @@ int32_t FindVehicleByCarHash(TExchangeIndex& index, const std::string& carHash);
 // two whole changes, which leaves every store as consistent as a finished
 // application (the touched vehicles get their dates). The final message
 // says what was applied and what was not, naming records left out for want
-// of their vehicle.
+// of their vehicle. The lists of received records are emptied on the way
+// (a large file's records are not held twice).
 TExchangeApplyResult ApplyExchangeChanges(TExchangeIndex& index, TExchangeChanges& changes,
                                           const TExchangeProgress& progress = nullptr);

@@ -228,6 +228,8 @@ TExchangeChanges CompareExchangeData(TDeserializedData data, TExchangeIndex& ind
       changes.changedVehicles.push_back({std::move(v), diff, id, received.OwnerHash, stored.ownerID, received.HasMonth});
   }
 
+  // Received records mostly become new ones: room for all at once.
+  changes.newRecords.reserve(data.Records.size());
   for (TSerializedRecord& received : data.Records) {
     Tzaznam& r = received.record;
     const int32_t id = index.RecordByGlobalId(r.db.globalId);

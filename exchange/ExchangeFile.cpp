@@ -33,6 +33,9 @@ bool LoadExchangeFile(const S_FileName& file, TDeserializedData& data, std::stri
     std::string rootName;
     {
       const std::string bytes = ReadXmlFileBytes(file);
+      size_t nodes = 0;
+      for (size_t at = bytes.find("<Node"); at != std::string::npos; at = bytes.find("<Node", at + 5)) ++nodes;
+      reader.ReserveRecords(nodes);
       ReadTopElements(bytes, "Root", rootName, [&reader](TXmlNode node) { reader.Take(node); });
     }
     if (rootName != "Root") {

@@ -87,6 +87,9 @@ TDeserializedData ReadExchangeDocument(TXmlNode root);
 // The same, one node at a time, for a document read element by element.
 class TExchangeDocumentReader {
  public:
+  // Room for about this many record nodes at once: a list that doubles as
+  // it grows would for a moment hold twice a large file's records.
+  void ReserveRecords(size_t nodes) { data.Records.reserve(nodes); }
   void Take(TXmlNode node);
   TDeserializedData data;
 
