@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "documents/DocumentPictures.h"
 #include "documents/EntityParameters.h"
 #include "documents/PdfConversion.h"
+#include "documents/QrCode.h"
+#include "documents/QrPayment.h"
 #include "documents/StoredFile.h"
 #include "documents/ValueFormats.h"
 #include "servicebook/Activities.h"
@@ -103,6 +107,14 @@ int ItemsPerPage(const std::string& pageTemplate, const TDocumentInfo& info) {
   return static_cast<int>(std::clamp<long long>(n, 1, kMaxItemsPerPage));
 }
 
+// What the pages show of the whole document: the payment code (text and
+// drawing, both empty when the document carries none) and the VAT recap.
+struct TDocumentWide {
+  std::string text, svg;
+  std::string recapRows;
+  bool recapVisible = false;
+};
+
 struct TPageState {
   int number = 1;  // from 1
   int count = 1;
@@ -115,7 +127,8 @@ struct TPageState {
 
 TParameters PageParameters(const TPageState& page, int itemsPerPage, const TDocumentInfo& info,
                            const Tzaznam& record, const TContactRecord& customer, const Tautomobil& vehicle,
-                           const TBuildSettings& s, const std::string& logoUrl, const std::string& signatureUrl) {
+                           const TBuildSettings& s, const std::string& logoUrl, const std::string& signatureUrl,
+                           const TDocumentWide& whole) {
   const TConfig& c = Config();
   const bool transfer = info.PaymentMethod == pmTransfer;
   TParameters p;
@@ -146,6 +159,8 @@ TParameters PageParameters(const TPageState& page, int itemsPerPage, const TDocu
   AddParameter(p, "%SUP_STREET%", c.street, 0);
   AddParameter(p, "%SUP_NAME%", c.name, 0);
   AddParameter(p, "%SUP_WWW%", c.www, 0);
+  AddParameter(p, "%SUP_REGISTER%", TrimBlanks(c.registerentry), pfUnmarked);
+  AddParameter(p, "%SUP_REGISTER_CLASS%", ClassText(!TrimBlanks(c.registerentry).empty()), pfRaw | pfUnmarked);
   AddParameter(p, "%INVOICE_ITEMS%", page.items, pfRaw);
   AddParameter(p, "%VEHICLE%", DescribeVehicle(vehicle), 0);
   AddParameter(p, "%VAT_CLASS%", ClassText(s.taxPaid), pfRaw | pfUnmarked);
@@ -168,12 +183,50 @@ TParameters PageParameters(const TPageState& page, int itemsPerPage, const TDocu
   p.insert(p.end(), info.Parameters.begin(), info.Parameters.end());
   AddParameter(p, "%LOGO_PATH%", logoUrl, pfRaw | pfUnmarked);
   AddParameter(p, "%SIGNATURE_PATH%", signatureUrl, pfRaw | pfUnmarked);
+  AddParameter(p, "%QR_PAYMENT%", whole.svg, pfRaw | pfUnmarked);
+  AddParameter(p, "%QR_PAYMENT_CLASS%", ClassText(!whole.svg.empty()), pfRaw | pfUnmarked);
+  AddParameter(p, "%VAT_RECAP%", whole.recapRows, pfRaw | pfUnmarked);
+  AddParameter(p, "%VAT_RECAP_CLASS%", ClassText(page.last && whole.recapVisible), pfRaw | pfUnmarked);
   AddParameter(p, "%PAGE_NUMBER%", std::to_string(page.number), 0);
   AddParameter(p, "%NUM_PAGES%", std::to_string(page.count), 0);
   return p;
 }
 
 }  // namespace
+
+std::vector<TVatRecapRow> VatRecap(const TBuiltDocument& document) {
+  std::map<double, TVatRecapRow> byRate;
+  auto add = [&](double rate, double base, double total) {
+    TVatRecapRow& row = byRate[rate];
+    row.rate = rate;
+    row.base += base;
+    row.total += total;
+    row.vat = row.total - row.base;
+  };
+  for (const TBuiltLine& l : document.lines) {
+    const double base = l.count * l.price;
+    add(l.rate, base, base * (1 + l.rate / 100));
+  }
+  if (std::fabs(document.rounding) >= 0.005)
+    add(document.rate, document.rounding / (1 + document.rate / 100), document.rounding);
+  std::vector<TVatRecapRow> rows;
+  for (const auto& [rate, row] : byRate) rows.push_back(row);
+  return rows;
+}
+
+std::string PaymentQrText(const TDocumentInfo& info, double total) {
+  const TConfig& c = Config();
+  if (info.PaymentMethod != pmTransfer || !c.qrpayment) return "";
+  TPaymentRequest request;
+  request.iban = info.Iban;
+  request.amount = total;
+  request.currency = c.currency.empty() ? CurrencyText() : c.currency;
+  request.variableSymbol = info.TransactionId;
+  request.dueDate = info.PayDate;
+  request.documentNumber = info.DocumentNumber;
+  request.supplierName = c.name;
+  return SpaydText(request);
+}
 
 TTemplateSet InvoiceTemplates() {
   return TTemplateSet{VirtualFile("templates\\invoice.html"), VirtualFile("templates\\invoice_item.html"),
@@ -249,11 +302,13 @@ TBuiltDocument BuildDocumentText(const TTemplateSet& templates, const Tzaznam& r
   const size_t per = static_cast<size_t>(perPage);
 
   doc.itemsPerPage = perPage;
+  doc.rate = s.rate;
   doc.pages = structured ? static_cast<int>(std::max<size_t>(1, (n + per - 1) / per)) : 1;
   const bool noLabourVat = (record.db.flags & kFlagNoLaborVAT) != 0;
   double base = 0, total = 0;
   size_t first = 0;
   int pageIndex = 0;
+  std::vector<TPageState> pages;
   do {
     TPageState page;
     page.number = pageIndex + 1;
@@ -267,6 +322,7 @@ TBuiltDocument BuildDocumentText(const TTemplateSet& templates, const Tzaznam& r
         const bool labour = item.itemType != kItemMaterial;
         const double rate = labour && noLabourVat ? 0 : s.rate;
         page.items += ItemRow(labour ? labourTemplate : materialTemplate, item, rate, info.FontSize, s);
+        doc.lines.push_back(TBuiltLine{item.text, static_cast<double>(item.count), static_cast<double>(item.price), rate});
         const double t = static_cast<double>(item.price) * static_cast<double>(item.count);
         base += t;
         total += t * (1 + rate / 100);
@@ -278,6 +334,9 @@ TBuiltDocument BuildDocumentText(const TTemplateSet& templates, const Tzaznam& r
       page.items += PlainRow(labourTemplate, record.description, record.db.priceWrk, labourRate, info.FontSize, s);
       page.items += PlainRow(materialTemplate, record.material, record.db.priceMat, s.rate, info.FontSize, s);
       if (record.db.priceWrk >= 0) {
+        doc.lines.push_back(TBuiltLine{record.description, 1, static_cast<double>(record.db.priceWrk), labourRate});
+        if (record.db.priceMat != 0 || !record.material.empty())
+          doc.lines.push_back(TBuiltLine{record.material, 1, static_cast<double>(record.db.priceMat), s.rate});
         base = static_cast<double>(record.db.priceWrk) + static_cast<double>(record.db.priceMat);
         total = record.db.priceWrk * (1 + labourRate / 100) + record.db.priceMat * (1 + s.rate / 100);
       }
@@ -301,15 +360,31 @@ TBuiltDocument BuildDocumentText(const TTemplateSet& templates, const Tzaznam& r
       doc.total = page.total;
       doc.rounding = page.rounding;
     }
+    pages.push_back(std::move(page));
+    ++pageIndex;
+  } while (structured && first < n);
 
+  // The payment code on the first page needs the total of the last one.
+  TDocumentWide whole;
+  whole.text = PaymentQrText(info, doc.total);
+  TQrSymbol symbol;
+  if (!whole.text.empty() && EncodeQrSymbol(whole.text, symbol)) whole.svg = QrSvg(symbol);
+  // The recap shows when rates differ on the document, and always for a VAT
+  // payer (the law asks the base and VAT per rate of him).
+  const std::vector<TVatRecapRow> recap = VatRecap(doc);
+  whole.recapVisible = s.taxPaid || recap.size() > 1;
+  for (const TVatRecapRow& row : recap)
+    whole.recapRows += "<tr><td class=\"label\">" + PercentText(row.rate) + " %</td><td>" + MoneyText(row.base) +
+                    "</td><td>" + MoneyText(row.vat) + "</td><td>" + MoneyText(row.total) + "</td></tr>\n";
+  for (const TPageState& page : pages) {
     std::string pageText = pageTemplate;
-    if (pageIndex == 0) pageText = headerTemplate + pageText;
+    if (page.number == 1) pageText = headerTemplate + pageText;
     if (page.last) pageText += footerTemplate;
     else pageText += kPageBreak;
     doc.text += ApplyTemplateParameters(
-        std::move(pageText), PageParameters(page, perPage, info, record, customer, vehicle, s, logoUrl, signatureUrl));
-    ++pageIndex;
-  } while (structured && first < n);
+        std::move(pageText),
+        PageParameters(page, perPage, info, record, customer, vehicle, s, logoUrl, signatureUrl, whole));
+  }
   return doc;
 }
 

@@ -11,6 +11,7 @@
 // VAT stays without VAT in the total.
 
 #include <string>
+#include <vector>
 
 #include "catalogues/ContactRecord.h"
 #include "documents/DocumentInfo.h"
@@ -30,6 +31,14 @@ TTemplateSet ReceiptTemplates();   // "templates\receipt*.html", no header or fo
 inline constexpr const char* kFeeItemText = "Poplatek za způsob platby";
 inline constexpr const char* kPageBreak = "<p style=\"page-break-after: always;\">&nbsp;</p>";
 
+// A printed row: what an e-invoice and the VAT recap take from the document.
+struct TBuiltLine {
+  std::string text;
+  double count = 0;
+  double price = 0;  // per unit, without VAT
+  double rate = 0;   // VAT per cent of this row
+};
+
 struct TBuiltDocument {
   // The real path of a named template that could not be read or holds
   // nothing but blanks. Nothing is built then, and nothing may be written:
@@ -41,6 +50,8 @@ struct TBuiltDocument {
   double base = 0;      // B after rounding
   double total = 0;     // G after rounding
   double rounding = 0;  // D
+  double rate = 0;      // R, the document's rate (0 when the workshop pays no VAT)
+  std::vector<TBuiltLine> lines;  // every printed row, in order, the fee included
 };
 
 // A named template's text with every line ended by CR LF, whatever the
@@ -48,7 +59,22 @@ struct TBuiltDocument {
 // name reads as an empty text and true.
 bool ReadTemplateText(const S_FileName& file, std::string& text);
 
-// Fills the templates; reads the settings but writes nothing.
+// The QR payment text of a document whose total to pay is `total`: empty
+// unless it is paid by bank transfer, the setting `qrpayment` is on and the
+// IBAN and currency allow a code.
+std::string PaymentQrText(const TDocumentInfo& info, double total);
+
+// The VAT recap of a document: one row per rate, lowest first. The rounding
+// of the total joins the document's rate (as the printed base includes it),
+// so the rows add up to the printed totals.
+struct TVatRecapRow {
+  double rate = 0, base = 0, vat = 0, total = 0;
+};
+std::vector<TVatRecapRow> VatRecap(const TBuiltDocument& document);
+
+// Fills the templates; reads the settings but writes nothing. Every page
+// gets "%QR_PAYMENT%" (the payment code as inline SVG, or empty) and
+// "%QR_PAYMENT_CLASS%" ("visible" only when there is a code).
 TBuiltDocument BuildDocumentText(const TTemplateSet& templates, const Tzaznam& record,
                                  const TContactRecord& customer, const Tautomobil& vehicle, const TDocumentInfo& info);
 

@@ -14,7 +14,7 @@ deb=$(ls garvel_*_amd64.deb)
 info=$(dpkg-deb --info "$deb")
 depends=$(sed -n 's/^ Depends: //p' <<<"$info")
 missing=()
-for lib in libqt6widgets6 libqt6printsupport6 libxml2 libzip libjpeg libcurl libicu libcsv wkhtmltopdf xdg-utils; do
+for lib in libqt6widgets6 libqt6printsupport6 libxml2 libzip libjpeg libcurl libicu libcsv libqrencode wkhtmltopdf xdg-utils; do
   [[ ", $depends" == *", $lib"* ]] || missing+=("$lib")
 done
 if [[ ${#missing[@]} -gt 0 ]]; then

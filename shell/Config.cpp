@@ -93,6 +93,7 @@ void EveryKey(Io& io, C& c) {
   io.Text("records", "invoicename", c.invoicename);
   io.Text("records", "proforminvoicename", c.proforminvoicename);
   io.Text("records", "simpleinvoicename", c.simpleinvoicename);
+  io.Flag("records", "qrpayment", c.qrpayment);
   io.Flag("records", "instantsave", c.instantsave);
   io.Flag("updates", "autoupdate", c.autoupdate);
   io.Int("updates", "updateperiod", c.updateperiod);
@@ -116,6 +117,7 @@ void EveryKey(Io& io, C& c) {
     io.Text("serviceinfo", (std::string("iban") + kDigits[i]).c_str(), c.iban[i]);
   }
   io.Text("serviceinfo", "motto", c.motto);
+  io.Text("serviceinfo", "registerentry", c.registerentry);
   io.Flag("serviceinfo", "autoopen", c.autoopen);
   io.Int("serviceinfo", "odaysretro", c.odaysretro);
   io.Int("serviceinfo", "odaysadvance", c.odaysadvance);
@@ -198,6 +200,7 @@ void LoadDefaults(TConfig& c) {
   c.invoicename = "Faktura – daňový doklad č.";
   c.proforminvoicename = "Proforma faktura č.";
   c.simpleinvoicename = "Zjednodušený daňový doklad č.";
+  c.qrpayment = true;
   c.instantsave = false;
   c.autoupdate = true;
   c.updateperiod = 14;

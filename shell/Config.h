@@ -38,6 +38,7 @@ struct TConfig {
   std::string currency;
   double roundto = 1;
   std::string invoicename, proforminvoicename, simpleinvoicename;
+  bool qrpayment = true;  // the QR payment code on bank-transfer documents
   bool instantsave = false;
 
   // [updates]
@@ -52,6 +53,7 @@ struct TConfig {
   std::string name, street, city, postalCode, phones, email, icq, skype, www, ico, dic;
   std::array<std::string, 4> bankName, accountNr, iban;
   std::string motto;
+  std::string registerentry;  // "Zapsáno v obchodním rejstříku …", printed in document footers
   bool autoopen = true;
   int odaysretro = 30, odaysadvance = 14;
   bool autosend = false;

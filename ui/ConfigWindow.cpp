@@ -158,6 +158,7 @@ QWidget* TfConfig::RecordsPage() {
   form->addRow(QString::fromUtf8("Nadpis faktury:"), Edit("invoicename"));
   form->addRow(QString::fromUtf8("Nadpis proforma faktury:"), Edit("proforminvoicename"));
   form->addRow(QString::fromUtf8("Nadpis zjednodušeného dokladu:"), Edit("simpleinvoicename"));
+  form->addRow(Check("qrpayment", "QR platba na dokladech"));
   form->addRow(QString::fromUtf8("Dodatečné informace nového vozidla:"), Memo("addvehinfo"));
   return page;
 }
@@ -229,7 +230,8 @@ QWidget* TfConfig::WorkshopPage() {
   auto* left = new QFormLayout;
   const char* fields[][2] = {{"name", "Název:"},     {"street", "Ulice:"}, {"city", "Město:"},   {"postalCode", "PSČ:"},
                              {"phones", "Telefon:"}, {"email", "E-mail:"}, {"www", "WWW:"},     {"icq", "ICQ:"},
-                             {"skype", "Skype:"},    {"ico", "IČO:"},      {"dic", "DIČ:"},     {"motto", "Motto:"}};
+                             {"skype", "Skype:"},    {"ico", "IČO:"},      {"dic", "DIČ:"},     {"motto", "Motto:"},
+                             {"registerentry", "Zápis v rejstříku:"}};
   for (auto& f : fields) left->addRow(QString::fromUtf8(f[1]), Edit(f[0]));
   layout->addLayout(left, 1);
   auto* accounts = new QVBoxLayout;
@@ -310,6 +312,7 @@ void TfConfig::initialize(const TConfig& c) {
   set("invoicename", c.invoicename);
   set("proforminvoicename", c.proforminvoicename);
   set("simpleinvoicename", c.simpleinvoicename);
+  check("qrpayment", c.qrpayment);
   num("kmcalcmonths", c.kmcalcmonths);
   memo("addvehinfo", c.addvehinfo);
   set("usersubj", c.usersubj);
@@ -342,6 +345,7 @@ void TfConfig::initialize(const TConfig& c) {
   set("ico", c.ico);
   set("dic", c.dic);
   set("motto", c.motto);
+  set("registerentry", c.registerentry);
   static const char* const kDigits[4] = {"", "1", "2", "3"};
   for (int i = 0; i < 4; ++i) {
     edits_.at(std::string("bankName") + kDigits[i])->setText(Q(c.bankName[i]));
@@ -383,6 +387,7 @@ void TfConfig::save(TConfig& c) const {
   c.invoicename = text("invoicename");
   c.proforminvoicename = text("proforminvoicename");
   c.simpleinvoicename = text("simpleinvoicename");
+  c.qrpayment = check("qrpayment");
   c.kmcalcmonths = whole("kmcalcmonths");
   c.addvehinfo = memo("addvehinfo");
   c.usersubj = text("usersubj");
@@ -412,6 +417,7 @@ void TfConfig::save(TConfig& c) const {
   c.ico = text("ico");
   c.dic = text("dic");
   c.motto = text("motto");
+  c.registerentry = text("registerentry");
   static const char* const kDigits[4] = {"", "1", "2", "3"};
   for (int i = 0; i < 4; ++i) {
     c.bankName[i] = S(edits_.at(std::string("bankName") + kDigits[i])->text());

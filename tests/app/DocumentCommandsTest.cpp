@@ -90,3 +90,47 @@ TEST(DocumentCommands, NothingIsIssuedWithoutTemplates) {
   EXPECT_NE(dump.find("\"invoiceNrText\":\"\""), std::string::npos) << dump;
   EXPECT_EQ(dump.find("\"contractNrText\":\"1\""), std::string::npos);
 }
+
+// ISDOC export of a month: a reason for each document that cannot make a
+// valid file, the files for the rest, the same UUID on every export.
+TEST(DocumentCommands, IsdocExport) {
+  TTempDir dir;
+  const std::string db = dir / "db";
+  const std::string out = dir / "účetní";
+  ASSERT_EQ(RunGarvelctl("generate --vehicles 2 --records-per-vehicle 2 " + db).status, 0);
+  const std::string year = ThisYear();
+  const std::string bank = "accountNr=123456789/0100\r\niban=CZ65 0800 0000 1920 0014 5399\r\n";
+  WriteFileBytes(db + "/garvconf.ini", "[serviceinfo]\r\nname=Autoservis\r\nico=\r\n" + bank);
+  ASSERT_EQ(RunGarvelctl("invoice " + db + " --record 1 --payment transfer --number " + year + "0001").status, 0);
+  ASSERT_EQ(RunGarvelctl("invoice " + db + " --record 2 --simple --number " + year + "0002").status, 0);
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string month = year + "-" + (local.tm_mon + 1 < 10 ? "0" : "") + std::to_string(local.tm_mon + 1);
+
+  TCtlRun refused = RunGarvelctl("isdoc " + db + " --month " + month + " --to '" + out + "'");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find(year + "0001: v nastavení chybí IČO dodavatele"), std::string::npos) << refused.out;
+  EXPECT_FALSE(PathExists(out + "/" + year + "0001.isdoc"));
+
+  WriteFileBytes(db + "/garvconf.ini", "[serviceinfo]\r\nname=Autoservis\r\nico=12345678\r\n" + bank);
+  TCtlRun run = RunGarvelctl("isdoc " + db + " --month " + month + " --to '" + out + "'");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::string invoice = ReadFileBytes(out + "/" + year + "0001.isdoc");
+  const std::string simple = ReadFileBytes(out + "/" + year + "0002.isdoc");
+  EXPECT_NE(invoice.find("<DocumentType>1</DocumentType>"), std::string::npos) << invoice;
+  EXPECT_NE(invoice.find("<PaymentMeansCode>42</PaymentMeansCode>"), std::string::npos);
+  EXPECT_NE(invoice.find("<IBAN>CZ6508000000192000145399</IBAN>"), std::string::npos);
+  EXPECT_NE(simple.find("<DocumentType>7</DocumentType>"), std::string::npos) << simple;
+  const size_t uuid = invoice.find("<UUID>");
+  ASSERT_NE(uuid, std::string::npos);
+
+  ASSERT_EQ(RunGarvelctl("isdoc " + db + " --number " + year + "0001 --to '" + out + "'").status, 0);
+  EXPECT_EQ(ReadFileBytes(out + "/" + year + "0001.isdoc").substr(uuid, 50), invoice.substr(uuid, 50));
+
+  EXPECT_EQ(RunGarvelctl("isdoc " + db + " --month 2026-13 --to x").status, 2);
+  EXPECT_EQ(RunGarvelctl("isdoc " + db + " --to x").status, 2);
+  TCtlRun none = RunGarvelctl("isdoc " + db + " --month 2001-01 --to '" + out + "'");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.out.find("žádný doklad"), std::string::npos) << none.out;
+}

@@ -80,7 +80,8 @@ TEST(ShippedTemplates, WellFormedAndComplete) {
       "%PROFORM_INVOICE%", "%INCLUDE_VEHICLE_INFO%", "%VEHICLE_CLASS%", "%INCLUDE_SIGNATURE%", "%ORDER_NUMBER%",
       "%ORDER_CLASS%", "%OVERTAKE_DATE%", "%EXPECTED_FINISH%", "%VEHICLE_STATE%", "%VEHICLE_EQUIPMENT%", "%COMMENT%",
       "%FAILURE_DESCRIPTION%", "%EXPECTED_WORK_PRICE%", "%EXPECTED_MAT_PRICE%", "%EXPECTED_PRICE%",
-      "%EXPECTED_PRICE_TAX%", "%INVOICE_NUMBER%", "%INVOICE_DATE%", "%PDF_SCALE%"};
+      "%EXPECTED_PRICE_TAX%", "%INVOICE_NUMBER%", "%INVOICE_DATE%", "%PDF_SCALE%", "%QR_PAYMENT%", "%QR_PAYMENT_CLASS%", "%VAT_RECAP%",
+      "%VAT_RECAP_CLASS%", "%SUP_REGISTER%", "%SUP_REGISTER_CLASS%"};
   for (const char* n : kEveryName) EXPECT_TRUE(all.count(n)) << n << " is used nowhere";
   for (const std::string& n : all)
     EXPECT_NE(std::find_if(std::begin(kEveryName), std::end(kEveryName), [&](const char* k) { return n == k; }),
