@@ -359,7 +359,12 @@ std::vector<TIsdocResult> ExportIsdoc(TStoreSet& stores, TDocumentKind kind, con
     input.customer = customer;
     r.problem = IsdocProblem(input);
     if (!r.problem.empty()) continue;
-    const std::string path = folder + URLEncode(row.plainNumber) + ".isdoc";
+    // Invoices and simplified documents are numbered apart and may share a
+    // number: the kind goes into the name.
+    const char* prefix = input.documentType == kIsdocSimplified ? "zjednoduseny-"
+                         : input.documentType == kIsdocProforma ? "proforma-"
+                                                                : "faktura-";
+    const std::string path = folder + prefix + URLEncode(row.plainNumber) + ".isdoc";
     if (!ReplaceFileContents(path, IsdocXml(input), error)) {
       r.problem = "soubor " + path + " nelze uložit (" + error + ")";
       continue;

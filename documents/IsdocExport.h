@@ -53,8 +53,9 @@ struct TIsdocResult {
 };
 
 // Exports the rows of an invoice or simplified-document register into the
-// real folder `dir` as URL-encoded number + ".isdoc" (an existing file is
-// replaced only by a complete one). One result per row, in order.
+// real folder `dir` as "faktura-", "proforma-" or "zjednoduseny-", the
+// URL-encoded number and ".isdoc" (an existing file is replaced only by a
+// complete one). One result per row, in order.
 // `progress(done, total)` returning false stops before the next document.
 std::vector<TIsdocResult> ExportIsdoc(TStoreSet& stores, TDocumentKind kind, const std::vector<TDocumentRow>& rows,
                                       const std::string& dir,

@@ -102,7 +102,8 @@ TEST(DocumentCommands, IsdocExport) {
   const std::string bank = "accountNr=123456789/0100\r\niban=CZ65 0800 0000 1920 0014 5399\r\n";
   WriteFileBytes(db + "/garvconf.ini", "[serviceinfo]\r\nname=Autoservis\r\nico=\r\n" + bank);
   ASSERT_EQ(RunGarvelctl("invoice " + db + " --record 1 --payment transfer --number " + year + "0001").status, 0);
-  ASSERT_EQ(RunGarvelctl("invoice " + db + " --record 2 --simple --number " + year + "0002").status, 0);
+  // Simplified documents are numbered apart: the same number as the invoice.
+  ASSERT_EQ(RunGarvelctl("invoice " + db + " --record 2 --simple --number " + year + "0001").status, 0);
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -111,13 +112,13 @@ TEST(DocumentCommands, IsdocExport) {
   TCtlRun refused = RunGarvelctl("isdoc " + db + " --month " + month + " --to '" + out + "'");
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.out.find(year + "0001: v nastavení chybí IČO dodavatele"), std::string::npos) << refused.out;
-  EXPECT_FALSE(PathExists(out + "/" + year + "0001.isdoc"));
+  EXPECT_FALSE(PathExists(out + "/faktura-" + year + "0001.isdoc"));
 
   WriteFileBytes(db + "/garvconf.ini", "[serviceinfo]\r\nname=Autoservis\r\nico=12345678\r\n" + bank);
   TCtlRun run = RunGarvelctl("isdoc " + db + " --month " + month + " --to '" + out + "'");
   ASSERT_EQ(run.status, 0) << run.out;
-  const std::string invoice = ReadFileBytes(out + "/" + year + "0001.isdoc");
-  const std::string simple = ReadFileBytes(out + "/" + year + "0002.isdoc");
+  const std::string invoice = ReadFileBytes(out + "/faktura-" + year + "0001.isdoc");
+  const std::string simple = ReadFileBytes(out + "/zjednoduseny-" + year + "0001.isdoc");
   EXPECT_NE(invoice.find("<DocumentType>1</DocumentType>"), std::string::npos) << invoice;
   EXPECT_NE(invoice.find("<PaymentMeansCode>42</PaymentMeansCode>"), std::string::npos);
   EXPECT_NE(invoice.find("<IBAN>CZ6508000000192000145399</IBAN>"), std::string::npos);
@@ -126,7 +127,8 @@ TEST(DocumentCommands, IsdocExport) {
   ASSERT_NE(uuid, std::string::npos);
 
   ASSERT_EQ(RunGarvelctl("isdoc " + db + " --number " + year + "0001 --to '" + out + "'").status, 0);
-  EXPECT_EQ(ReadFileBytes(out + "/" + year + "0001.isdoc").substr(uuid, 50), invoice.substr(uuid, 50));
+  EXPECT_EQ(ReadFileBytes(out + "/faktura-" + year + "0001.isdoc").substr(uuid, 50), invoice.substr(uuid, 50));
+  EXPECT_NE(simple.substr(simple.find("<UUID>"), 50), invoice.substr(uuid, 50));
 
   EXPECT_EQ(RunGarvelctl("isdoc " + db + " --month 2026-13 --to x").status, 2);
   EXPECT_EQ(RunGarvelctl("isdoc " + db + " --to x").status, 2);
