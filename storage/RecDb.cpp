@@ -1,4 +1,5 @@
 #include "storage/RecDb.h"
+#include "storage/RecordListeners.h"
 
 #include <algorithm>
 #include <memory>
@@ -89,6 +90,7 @@ bool TCustomRecDb::CreateCarRecord(Tzaznam& record, int32_t carID, const std::st
     return Fail("CreateCarRecord: Error creating record (carID=" + std::to_string(carID) + ")");
   DecodeRecord(Bytes(bytes), record.db);
   SetCarIDAt(GetIndexForID(record.db.ID), carID);
+  NotifyRecordWritten(this, record);
   return true;
 }
 
@@ -107,6 +109,7 @@ bool TCustomRecDb::SaveCarRecord(Tzaznam& record) {
     return Fail("SaveCarRecord: Error saving BLOB Z.db.materialBLOBID! (blobID=" +
                 std::to_string(record.db.materialBLOBID) + ")");
   if (!WriteRecord(Encoded(record.db))) return Fail("SaveCarRecord: Error saving record (ID=" + id + ")");
+  NotifyRecordWritten(this, record);
   return true;
 }
 
@@ -127,6 +130,7 @@ bool TCustomRecDb::EraseCarRecord(Tzaznam& record) {
   const int32_t id = record.db.ID;
   if (!EraseRecord(bytes)) return Fail("EraseCarRecord: Error erasing record (ID=" + std::to_string(id) + ")");
   SetCarIDAt(slot, -1);
+  NotifyRecordErased(this, id);
   record.db.ID = -1;
   blobs_.DeleteBLOB(record.db.popisBLOBID);
   blobs_.DeleteBLOB(record.db.materialBLOBID);

@@ -438,6 +438,17 @@ void TAutoForm::SelectRecord(size_t index) {
   list_->scrollTo(model_->index(row, 0));
 }
 
+bool TAutoForm::SelectRecordID(int32_t recordID) {
+  for (size_t i = 0; i < records_.size(); ++i) {
+    if (records_[i].db.ID != recordID) continue;
+    if (model_->RowOfRecord(i) < 0) search_->clear();
+    SelectRecord(i);
+    list_->setFocus();
+    return model_->RowOfRecord(i) >= 0;
+  }
+  return false;
+}
+
 void TAutoForm::UpdateDocuments() {
   const int selected = SelectedRecord();
   const Tzaznam* r = selected >= 0 && static_cast<size_t>(selected) < records_.size() ? &records_[static_cast<size_t>(selected)] : nullptr;

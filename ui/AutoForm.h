@@ -112,6 +112,9 @@ class TAutoForm : public QWidget {
   // The record index of the selected row, -1 for none.
   int SelectedRecord() const;
   void SelectRecord(size_t index);
+  // Selects the record with the stored ID, clearing the window's search when
+  // it hides the record; false when the window has no such record.
+  bool SelectRecordID(int32_t recordID);
 
   // Told after the window was closed for good (it then deletes itself),
   // when it is activated or deactivated, and when its button caption changed.

@@ -52,6 +52,7 @@ void THlavniForm::BuildMenus() {
   car->addAction(AddCommand(TCommand::AddVehicle, QString::fromUtf8("Přidat"), QKeySequence("Ctrl+N")));
   car->addAction(AddCommand(TCommand::RemoveVehicle, QString::fromUtf8("Odebrat"), QKeySequence("Ctrl+O")));
   car->addAction(AddCommand(TCommand::OpenVehicle, QString::fromUtf8("Otevřít")));
+  car->addAction(AddCommand(TCommand::SearchRecords, QString::fromUtf8("Hledat v záznamech"), QKeySequence("Ctrl+Shift+F")));
   car->addSeparator();
   car->addAction(AddCommand(TCommand::PrintVehicleList, QString::fromUtf8("Tisknout seznam vozidel"), QKeySequence("Ctrl+P")));
 

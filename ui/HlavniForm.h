@@ -18,6 +18,7 @@ enum class TCommand {
   RemoveVehicle,
   OpenVehicle,
   PrintVehicleList,
+  SearchRecords,
   ViewList,
   ViewDetails,
   Contacts,

@@ -31,6 +31,7 @@
 #include "ui/ServiceBookCommands.h"
 #include "ui/AutoFormWiring.h"
 #include "ui/BlizkoForm.h"
+#include "ui/AutoForm.h"
 #include "ui/CarWindows.h"
 #include "servicebook/NewVehicleStore.h"
 #include "ui/AttachmentsForm.h"
@@ -47,6 +48,7 @@
 #include "ui/DocumentServices.h"
 #include "ui/HelpKey.h"
 #include "ui/HlavniForm.h"
+#include "ui/RecordSearchForm.h"
 #include "ui/NovyForm.h"
 #include "ui/PasswordPrompt.h"
 #include "ui/SlotGuard.h"
@@ -96,6 +98,7 @@ TGarvelApplication::TGarvelApplication(QApplication& app, std::vector<std::strin
 }
 
 TGarvelApplication::~TGarvelApplication() {
+  delete recordSearch_;
   if (server_) server_->Stop();
   SetCalendarLinkFactory(nullptr);
   SetDocumentListWindow(nullptr);
@@ -472,6 +475,16 @@ void TGarvelApplication::WireCommands() {
   };
   w.SetCommandHandler(TCommand::AddVehicle, addVehicle);
   QObject::connect(panel_, &TVehicleListPanel::addRequested, addVehicle);
+  w.SetCommandHandler(TCommand::SearchRecords, [this] {
+    if (!recordSearch_) {
+      recordSearch_ = new TRecordSearchForm(stores_, TVatSettings{Config().taxpaid, Config().taxrate}, window_.get());
+      recordSearch_->openRecord = [](int32_t carID, int32_t recordID) {
+        OpenCarWindow(carID);
+        if (TAutoForm* w = CarWindowOf(carID)) w->SelectRecordID(recordID);
+      };
+    }
+    recordSearch_->Open();
+  });
   w.SetCommandHandler(TCommand::PrintVehicleList, [this, panel] {
     PrintVehicleListCommand(panel->List(), window_.get(), bgPrint_, pageLogo_);
   });

@@ -27,6 +27,7 @@ class TfConfig;
 class TfVINmanager;
 class TfAttachments;
 class TblizkoForm;
+class TRecordSearchForm;
 class THlavniForm;
 class TNovyForm;
 class TVehicleListPanel;
@@ -95,6 +96,8 @@ class TGarvelApplication {
   TfCarModels* catalogueManager_ = nullptr;
   TfVINmanager* vinManager_ = nullptr;
   TblizkoForm* reminders_ = nullptr;  // owned by the main window
+  // Made on first use; deleted before the stores it listens to.
+  TRecordSearchForm* recordSearch_ = nullptr;
   TStoreSet stores_;
   QImage bgMain_, bgContacts_, bgRecords_, bgPrint_, pageLogo_, pageLogoUntinted_;
 };

@@ -574,3 +574,15 @@ TEST_F(AutoFormTest, CarWindowsKeepOnePerVehicleWithItsButton) {
   EXPECT_TRUE(buttons.isEmpty());
   EXPECT_EQ(closedAll, 1);
 }
+
+TEST_F(AutoFormTest, RecordChosenElsewhereIsSelectedEvenWhenTheSearchHidesIt) {
+  auto form = OpenForm(car);
+  const AZaznamy stored = Stored();
+  form->SearchBox()->setText("brzd");
+  ASSERT_EQ(Column(*form, 2).size(), 1u);
+  EXPECT_TRUE(form->SelectRecordID(stored[2].db.ID));  // the plan "Rozvody"
+  EXPECT_TRUE(form->SearchBox()->text().isEmpty());
+  ASSERT_GE(form->SelectedRecord(), 0);
+  EXPECT_EQ(form->Records()[static_cast<size_t>(form->SelectedRecord())].description, "Rozvody");
+  EXPECT_FALSE(form->SelectRecordID(9999));
+}
