@@ -38,7 +38,8 @@ void TCustomDb::Create(const S_FileName& file, int recordWidth, const std::strin
     LogError("TCustomDb.Create: filename=" + file.name + ", dbName=" + tableName + ", userName=" + userName, false);
   segments_.clear();
   ids_.clear();
-  slotOfId_.clear();
+  slotOfIdDense_.clear();
+  slotOfIdSparse_.clear();
   freeSlots_.clear();
   ForgetReadAhead();
   duplicateIds_ = false;
@@ -56,7 +57,8 @@ void TCustomDb::Create(const S_FileName& file, int recordWidth, const std::strin
   } catch (...) {
     segments_.clear();  // a table that cannot be used is not kept open (nor locked)
     ids_.clear();
-    slotOfId_.clear();
+    slotOfIdDense_.clear();
+    slotOfIdSparse_.clear();
     freeSlots_.clear();
     throw;
   }
@@ -119,40 +121,49 @@ void TCustomDb::OpenSegment(const S_FileName& file, TSegment& seg) {
 
 void TCustomDb::LoadIDs() {
   TSegment& s0 = segments_[0];
-  const int64_t size = s0.file.Size();
+  TFileStamp before;
+  const bool stamped = Segment0Stamp(before);
+  const int64_t size = stamped ? before.size : s0.file.Size();
   const int64_t slots = size < kHeaderSize ? 0 : (size - kHeaderSize) / s0.width;
-  ids_.resize(static_cast<size_t>(slots));
-  auto scan = [&](int64_t first, const uint8_t* bytes, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-      const uint8_t* head = bytes + i * s0.width;
-      ids_[static_cast<size_t>(first) + i] = DecodeInt32(head);
-      SlotScanned(static_cast<int>(first + static_cast<int64_t>(i)), head, s0.width);
+  if (!stamped || !LoadScannedSlots(slots, before, ids_)) {
+    ids_.resize(static_cast<size_t>(slots));
+    auto scan = [&](int64_t first, const uint8_t* bytes, size_t n) {
+      for (size_t i = 0; i < n; ++i) {
+        const uint8_t* head = bytes + i * s0.width;
+        ids_[static_cast<size_t>(first) + i] = DecodeInt32(head);
+        SlotScanned(static_cast<int>(first + static_cast<int64_t>(i)), head, s0.width);
+      }
+    };
+    // Large sequential pieces: one pread per slot is far too slow for
+    // hundreds of thousands of records. Each piece is looked at where the
+    // page cache holds it, which saves copying the file once more at every
+    // opening; a piece that cannot be mapped is read.
+    const size_t perChunk = static_cast<size_t>(std::clamp<int64_t>(static_cast<int64_t>(kScanChunk / s0.width), 1,
+                                                                    std::max<int64_t>(slots, 1)));
+    std::vector<uint8_t> buf;
+    for (int64_t first = 0; first < slots; first += static_cast<int64_t>(perChunk)) {
+      const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(perChunk), slots - first));
+      const int64_t offset = kHeaderSize + first * s0.width;
+      TFileView view(s0.file, offset, n * s0.width);
+      const uint8_t* bytes = view.Data();
+      if (!bytes) {
+        buf.resize(n * s0.width);
+        if (!s0.file.ReadAt(offset, buf.data(), buf.size())) throw EGarvelError(s0.file.Error());
+        bytes = buf.data();
+      }
+      scan(first, bytes, n);
     }
-  };
-  // Large sequential pieces: one pread per slot is far too slow for hundreds
-  // of thousands of records. Each piece is looked at where the page cache
-  // holds it, which saves copying the file once more at every opening; a
-  // piece that cannot be mapped is read.
-  const size_t perChunk = static_cast<size_t>(std::clamp<int64_t>(static_cast<int64_t>(kScanChunk / s0.width), 1,
-                                                                  std::max<int64_t>(slots, 1)));
-  std::vector<uint8_t> buf;
-  for (int64_t first = 0; first < slots; first += static_cast<int64_t>(perChunk)) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(perChunk), slots - first));
-    const int64_t offset = kHeaderSize + first * s0.width;
-    TFileView view(s0.file, offset, n * s0.width);
-    const uint8_t* bytes = view.Data();
-    if (!bytes) {
-      buf.resize(n * s0.width);
-      if (!s0.file.ReadAt(offset, buf.data(), buf.size())) throw EGarvelError(s0.file.Error());
-      bytes = buf.data();
-    }
-    scan(first, bytes, n);
+    // Only a scan of a file that stayed as it was may be kept.
+    TFileStamp after;
+    if (stamped && Segment0Stamp(after) && after == before) ScanComplete(before);
   }
-  slotOfId_.reserve(ids_.size());
+  int32_t highest = -1;
+  for (int32_t id : ids_) highest = std::max(highest, id);
+  slotOfIdDense_.assign(static_cast<size_t>(std::clamp<int64_t>(int64_t{highest} + 1, 0, DenseIDLimit())), -1);
   for (int slot = 0; slot < static_cast<int>(ids_.size()); ++slot) IndexSlot(slot, ids_[static_cast<size_t>(slot)]);
   // IDs present are never issued again, whatever the header says: the header
   // is only current after Close, and a crash must not bring an ID back.
-  for (int32_t id : ids_) lastID_ = std::max(lastID_, id);
+  lastID_ = std::max(lastID_, highest);
 }
 
 void TCustomDb::FillUpSegments(const std::string& defaultRecord) {
@@ -174,8 +185,36 @@ void TCustomDb::IndexSlot(int slot, int32_t id) {
     freeSlots_.insert(slot);
     return;
   }
-  auto [it, inserted] = slotOfId_.emplace(id, slot);
-  if (!inserted) duplicateIds_ = true;
+  if (SlotOfID(id) >= 0) duplicateIds_ = true;  // the lowest slot keeps the ID
+  else SetSlotOfID(id, slot);
+}
+
+int TCustomDb::SlotOfID(int32_t id) const {
+  if (id < 0) return -1;
+  if (static_cast<size_t>(id) < slotOfIdDense_.size()) return slotOfIdDense_[static_cast<size_t>(id)];
+  auto it = slotOfIdSparse_.find(id);
+  return it == slotOfIdSparse_.end() ? -1 : it->second;
+}
+
+void TCustomDb::SetSlotOfID(int32_t id, int slot) {
+  if (static_cast<size_t>(id) >= slotOfIdDense_.size() && id < DenseIDLimit()) {
+    // New IDs arrive in order: grow the vector and take over what the map
+    // held in the range it now covers.
+    const size_t oldSize = slotOfIdDense_.size();
+    const size_t newSize = std::max<size_t>(static_cast<size_t>(id) + 1, oldSize + oldSize / 2);
+    slotOfIdDense_.resize(std::min<size_t>(newSize, static_cast<size_t>(DenseIDLimit())), -1);
+    for (auto it = slotOfIdSparse_.begin(); it != slotOfIdSparse_.end();) {
+      if (static_cast<size_t>(it->first) < slotOfIdDense_.size()) {
+        slotOfIdDense_[static_cast<size_t>(it->first)] = it->second;
+        it = slotOfIdSparse_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  if (static_cast<size_t>(id) < slotOfIdDense_.size()) slotOfIdDense_[static_cast<size_t>(id)] = slot;
+  else if (slot >= 0) slotOfIdSparse_[id] = slot;
+  else slotOfIdSparse_.erase(id);
 }
 
 void TCustomDb::UnindexSlot(int slot, int32_t id) {
@@ -183,13 +222,12 @@ void TCustomDb::UnindexSlot(int slot, int32_t id) {
     freeSlots_.erase(slot);
     return;
   }
-  auto it = slotOfId_.find(id);
-  if (it == slotOfId_.end() || it->second != slot) return;
-  slotOfId_.erase(it);
+  if (SlotOfID(id) != slot) return;
+  SetSlotOfID(id, -1);
   if (duplicateIds_) {
     for (int s = 0; s < Count(); ++s)
       if (s != slot && ids_[static_cast<size_t>(s)] == id) {
-        slotOfId_[id] = s;
+        SetSlotOfID(id, s);
         break;
       }
   }
@@ -217,11 +255,7 @@ int32_t TCustomDb::IDAt(int index) const {
   return ids_[static_cast<size_t>(index)];
 }
 
-int TCustomDb::GetIndexForID(int32_t id) const {
-  if (id < 0) return -1;
-  auto it = slotOfId_.find(id);
-  return it == slotOfId_.end() ? -1 : it->second;
-}
+int TCustomDb::GetIndexForID(int32_t id) const { return SlotOfID(id); }
 
 int64_t TCustomDb::TrailingBytes() const {
   if (segments_.empty()) return 0;
@@ -344,6 +378,7 @@ bool TCustomDb::WriteRecord(const std::string& record) {
       return false;
     CrashPoint("record-slot");
   }
+  SlotWritten(slot, Bytes(record));
   return true;
 }
 
@@ -392,6 +427,7 @@ bool TCustomDb::EraseRecord(std::string& record) {
   EncodeInt32(Bytes(record), -1);
   TSegment& s0 = segments_[0];
   const bool ok = s0.file.WriteAt(kHeaderSize + static_cast<int64_t>(slot) * s0.width, Bytes(record), s0.width);
+  SlotWritten(slot, Bytes(record));  // erased in memory whether or not the file took it
   if (ok) CrashPoint("record-erase");
   return ok;
 }

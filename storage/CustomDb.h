@@ -28,6 +28,7 @@
 
 #include "storage/File.h"
 #include "storage/FileSystem.h"
+#include "storage/SlotCache.h"
 
 class TCustomDb {
  public:
@@ -82,6 +83,7 @@ class TCustomDb {
   int SegmentCount() const { return static_cast<int>(segments_.size()); }
   // Bytes of segment 0 after the last whole slot (a partial slot).
   int64_t TrailingBytes() const;
+  int Segment0Width() const { return segments_.empty() ? 0 : segments_[0].width; }
 
  private:
   struct TSegment {
@@ -97,6 +99,12 @@ class TCustomDb {
   void LoadIDs();
 
  protected:
+  // Segment 0 as it is on disk, to tell whether something derived from it
+  // is still current.
+  bool Segment0Stamp(TFileStamp& stamp) const {
+    return !segments_.empty() && StampOfFile(segments_[0].file.Handle(), stamp);
+  }
+
   // Called while opening with segment 0's bytes of every slot, as the slot
   // IDs are read, so that a store can index more than the ID without reading
   // the file again.
@@ -104,6 +112,24 @@ class TCustomDb {
     (void)slot;
     (void)head;
     (void)width;
+  }
+  // Before segment 0 is scanned: a store that keeps what the scan would give
+  // elsewhere fills the IDs of all `slotCount` slots from there (and its own
+  // index, as SlotScanned would have) and returns true; the file is then not
+  // read.
+  virtual bool LoadScannedSlots(int64_t slotCount, const TFileStamp& stamp, std::vector<int32_t>& ids) {
+    (void)slotCount;
+    (void)stamp;
+    (void)ids;
+    return false;
+  }
+  // After a scan of segment 0 during which the file did not change.
+  virtual void ScanComplete(const TFileStamp& stamp) { (void)stamp; }
+  // After a slot's record was written (the whole record) or erased (the
+  // record with ID -1), so that what a store derives from slots follows.
+  virtual void SlotWritten(int slot, const uint8_t* record) {
+    (void)slot;
+    (void)record;
   }
 
  private:
@@ -119,11 +145,17 @@ class TCustomDb {
     aheadCount_ = 0;
     lastSlotRead_ = -2;
   }
-  int Segment0Width() const { return segments_.empty() ? 0 : segments_[0].width; }
+  int SlotOfID(int32_t id) const;
+  void SetSlotOfID(int32_t id, int slot);  // -1 forgets the ID
+  int64_t DenseIDLimit() const { return 4 * static_cast<int64_t>(ids_.size()) + 65536; }
 
   std::vector<TSegment> segments_;
   std::vector<int32_t> ids_;
-  std::unordered_map<int32_t, int> slotOfId_;  // lowest slot of each ID >= 0
+  // The lowest slot of each ID >= 0: IDs are issued one after another, so a
+  // vector indexed by ID holds them; an ID far beyond the others (a damaged
+  // file) goes to the map.
+  std::vector<int32_t> slotOfIdDense_;
+  std::unordered_map<int32_t, int> slotOfIdSparse_;
   bool duplicateIds_ = false;
   std::set<int> freeSlots_;  // slots whose ID is negative
   std::vector<uint8_t> slotBuffer_;

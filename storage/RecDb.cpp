@@ -2,6 +2,7 @@
 #include "storage/RecordListeners.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -36,44 +37,192 @@ void TCustomRecDb::Create(const S_FileName& recordFile, const S_FileName& blobFi
   blobs_.Create(blobFile, readOnly);
   Tzaznam def;
   InitRecord(def, -1, 0);
-  carIDlist_.clear();
-  slotsOfCar_.clear();
+  heads_.clear();
+  headsFromCache_ = false;
+  slotsOfCarDense_.clear();
+  slotsOfCarSparse_.clear();
   TCustomDb::Create(recordFile, kRecordWidth, Encoded(def.db), userName, "REC", readOnly);
-  carIDlist_.resize(static_cast<size_t>(Count()), -1);
+  heads_.resize(static_cast<size_t>(Count()));
+  if (!HeadsInSegment0()) {
+    // An old narrow layout: the rest of each head is read from the
+    // extension segments once.
+    std::vector<int> slots;
+    std::vector<std::string> raw;
+    std::vector<bool> ok;
+    for (int first = 0; first < Count(); first += 4096) {
+      slots.clear();
+      for (int slot = first; slot < std::min(Count(), first + 4096); ++slot)
+        if (IDAt(slot) >= 0) slots.push_back(slot);
+      ReadSlots(slots, raw, ok);
+      for (size_t i = 0; i < slots.size(); ++i) {
+        TRecordHead& h = heads_[static_cast<size_t>(slots[i])];
+        const int32_t carID = h.carID;
+        if (ok[i]) DecodeRecordHead(Bytes(raw[i]), h);
+        h.carID = carID;  // as the scan found it
+      }
+    }
+  }
+  IndexVehicles();
 }
+
+namespace {
+
+constexpr int kHeadEnd = 428;              // past the last field of a head (flags)
+constexpr uint32_t kCacheLayout = 0x52454331;  // "REC1"
+constexpr uint32_t kCachedHeadBytes = 32;
+
+TRecordHead ErasedHead() {
+  TRecordHead h;
+  h.ID = -1;
+  h.carID = -1;
+  return h;
+}
+
+}  // namespace
+
+bool TCustomRecDb::HeadsInSegment0() const { return Segment0Width() >= kHeadEnd; }
 
 void TCustomRecDb::SlotScanned(int slot, const uint8_t* head, int width) {
-  // The vehicle of each live slot, from the same read that finds the IDs.
-  if (DecodeInt32(head) < 0 || width < 68) return;
-  SetCarIDAt(slot, DecodeInt32(head + 64));
+  // The head of each live slot, from the same read that finds the IDs.
+  if (heads_.size() < static_cast<size_t>(Count())) heads_.resize(static_cast<size_t>(Count()), ErasedHead());
+  TRecordHead& h = heads_[static_cast<size_t>(slot)];
+  if (DecodeInt32(head) < 0 || width < 68) {
+    h = ErasedHead();
+    return;
+  }
+  if (width >= kHeadEnd) {
+    DecodeRecordHead(head, h);
+  } else {
+    h.ID = DecodeInt32(head);
+    h.carID = DecodeInt32(head + 64);
+  }
 }
 
-int32_t TCustomRecDb::CarIDAt(int slot) const {
-  return slot >= 0 && slot < static_cast<int>(carIDlist_.size()) ? carIDlist_[static_cast<size_t>(slot)] : -1;
+bool TCustomRecDb::LoadScannedSlots(int64_t slots, const TFileStamp& stamp, std::vector<int32_t>& ids) {
+  if (!HeadsInSegment0()) return false;
+  std::vector<uint8_t> cached;
+  if (!ReadSlotCache(MainPath(), stamp, kCacheLayout, kCachedHeadBytes, slots, cached)) return false;
+  ids.resize(static_cast<size_t>(slots));
+  heads_.resize(static_cast<size_t>(slots));
+  const uint8_t* p = cached.data();
+  for (size_t slot = 0; slot < static_cast<size_t>(slots); ++slot, p += kCachedHeadBytes) {
+    TRecordHead& h = heads_[slot];
+    h.ID = DecodeInt32(p);
+    h.carID = DecodeInt32(p + 4);
+    h.km = DecodeInt32(p + 8);
+    h.kind = DecodeInt32(p + 12);
+    h.sortDate = DecodeInt32(p + 16);
+    h.flags = DecodeFixed32(p + 20);
+    uint64_t bits = DecodeFixed64(p + 24);
+    std::memcpy(&h.date, &bits, sizeof bits);
+    ids[slot] = h.ID;
+    if (h.ID < 0) h = ErasedHead();
+  }
+  headsFromCache_ = true;
+  return true;
+}
+
+void TCustomRecDb::ScanComplete(const TFileStamp& stamp) {
+  if (!HeadsInSegment0() || Count() < SlotCacheOptions().minSlots) return;
+  std::vector<uint8_t> bytes(static_cast<size_t>(Count()) * kCachedHeadBytes);
+  uint8_t* p = bytes.data();
+  for (int slot = 0; slot < Count(); ++slot, p += kCachedHeadBytes) {
+    const TRecordHead& h = heads_[static_cast<size_t>(slot)];
+    EncodeInt32(p, IDAt(slot));
+    EncodeInt32(p + 4, h.carID);
+    EncodeInt32(p + 8, h.km);
+    EncodeInt32(p + 12, h.kind);
+    EncodeInt32(p + 16, h.sortDate);
+    EncodeFixed32(p + 20, h.flags);
+    uint64_t bits;
+    std::memcpy(&bits, &h.date, sizeof bits);
+    EncodeFixed64(p + 24, bits);
+  }
+  WriteSlotCache(MainPath(), stamp, kCacheLayout, kCachedHeadBytes, Count(), bytes);
+}
+
+void TCustomRecDb::SlotWritten(int slot, const uint8_t* record) {
+  TRecordHead h = ErasedHead();
+  if (DecodeInt32(record) >= 0) DecodeRecordHead(record, h);
+  SetHead(slot, h);
+}
+
+const TRecordHead& TCustomRecDb::HeadAt(int slot) const {
+  static const TRecordHead erased = ErasedHead();
+  return slot >= 0 && static_cast<size_t>(slot) < heads_.size() ? heads_[static_cast<size_t>(slot)] : erased;
+}
+
+int32_t TCustomRecDb::CarIDAt(int slot) const { return HeadAt(slot).carID; }
+
+std::vector<int>* TCustomRecDb::SlotsOf(int32_t carID) {
+  if (carID < 0) return nullptr;
+  if (static_cast<size_t>(carID) < slotsOfCarDense_.size()) return &slotsOfCarDense_[static_cast<size_t>(carID)];
+  auto it = slotsOfCarSparse_.find(carID);
+  return it == slotsOfCarSparse_.end() ? nullptr : &it->second;
+}
+
+const std::vector<int>* TCustomRecDb::SlotsOf(int32_t carID) const {
+  return const_cast<TCustomRecDb*>(this)->SlotsOf(carID);
 }
 
 size_t TCustomRecDb::RecordCountOf(int32_t carID) const {
-  auto it = slotsOfCar_.find(carID);
-  return it == slotsOfCar_.end() ? 0 : it->second.size();
+  const std::vector<int>* slots = SlotsOf(carID);
+  return slots ? slots->size() : 0;
 }
 
-void TCustomRecDb::SetCarIDAt(int slot, int32_t carID) {
-  if (slot >= static_cast<int>(carIDlist_.size())) carIDlist_.resize(static_cast<size_t>(slot) + 1, -1);
-  int32_t& entry = carIDlist_[static_cast<size_t>(slot)];
-  if (entry == carID) return;
-  if (entry >= 0) {
-    auto it = slotsOfCar_.find(entry);
-    if (it != slotsOfCar_.end()) {
-      auto& v = it->second;
-      v.erase(std::lower_bound(v.begin(), v.end(), slot));
-      if (v.empty()) slotsOfCar_.erase(it);
+void TCustomRecDb::IndexVehicles() {
+  // Vehicle IDs are issued one after another, so most are covered by a
+  // vector; the bound keeps a damaged ID from making it huge.
+  const int64_t limit = 2 * static_cast<int64_t>(Count()) + 1024;
+  int64_t highest = -1;
+  for (const TRecordHead& h : heads_)
+    if (h.ID >= 0 && h.carID < limit) highest = std::max<int64_t>(highest, h.carID);
+  slotsOfCarDense_.assign(static_cast<size_t>(highest + 1), {});
+  slotsOfCarSparse_.clear();
+  for (int slot = 0; slot < static_cast<int>(heads_.size()); ++slot) {
+    TRecordHead& h = heads_[static_cast<size_t>(slot)];
+    if (h.ID < 0) h = ErasedHead();
+    if (h.carID < 0) continue;
+    if (h.carID < static_cast<int64_t>(slotsOfCarDense_.size()))
+      slotsOfCarDense_[static_cast<size_t>(h.carID)].push_back(slot);
+    else slotsOfCarSparse_[h.carID].push_back(slot);
+  }
+}
+
+void TCustomRecDb::SetHead(int slot, const TRecordHead& head) {
+  if (slot >= static_cast<int>(heads_.size())) heads_.resize(static_cast<size_t>(slot) + 1, ErasedHead());
+  TRecordHead& entry = heads_[static_cast<size_t>(slot)];
+  const int32_t before = entry.carID;
+  entry = head.ID >= 0 ? head : ErasedHead();
+  const int32_t after = entry.carID;
+  if (before == after) return;
+  if (std::vector<int>* v = SlotsOf(before)) {
+    auto at = std::lower_bound(v->begin(), v->end(), slot);
+    if (at != v->end() && *at == slot) v->erase(at);
+    if (v->empty() && static_cast<size_t>(before) >= slotsOfCarDense_.size()) slotsOfCarSparse_.erase(before);
+  }
+  if (after < 0) return;
+  const int64_t limit = 2 * static_cast<int64_t>(Count()) + 1024;
+  if (static_cast<size_t>(after) >= slotsOfCarDense_.size() && after < limit) {
+    // A new vehicle: grow the vector and take over what the map held in the
+    // range it now covers.
+    const size_t size = std::min<size_t>(std::max<size_t>(static_cast<size_t>(after) + 1,
+                                                          slotsOfCarDense_.size() + slotsOfCarDense_.size() / 2),
+                                         static_cast<size_t>(limit));
+    slotsOfCarDense_.resize(size);
+    for (auto it = slotsOfCarSparse_.begin(); it != slotsOfCarSparse_.end();) {
+      if (static_cast<size_t>(it->first) < slotsOfCarDense_.size()) {
+        slotsOfCarDense_[static_cast<size_t>(it->first)] = std::move(it->second);
+        it = slotsOfCarSparse_.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
-  entry = carID;
-  if (carID >= 0) {
-    auto& v = slotsOfCar_[carID];
-    v.insert(std::lower_bound(v.begin(), v.end(), slot), slot);
-  }
+  std::vector<int>& v = static_cast<size_t>(after) < slotsOfCarDense_.size()
+                            ? slotsOfCarDense_[static_cast<size_t>(after)]
+                            : slotsOfCarSparse_[after];
+  v.insert(std::lower_bound(v.begin(), v.end(), slot), slot);
 }
 
 bool TCustomRecDb::CreateCarRecord(Tzaznam& record, int32_t carID, const std::string& globalId) {
@@ -89,7 +238,6 @@ bool TCustomRecDb::CreateCarRecord(Tzaznam& record, int32_t carID, const std::st
   if (!CreateRecord(bytes, globalId))
     return Fail("CreateCarRecord: Error creating record (carID=" + std::to_string(carID) + ")");
   DecodeRecord(Bytes(bytes), record.db);
-  SetCarIDAt(GetIndexForID(record.db.ID), carID);
   NotifyRecordWritten(this, record);
   return true;
 }
@@ -129,7 +277,6 @@ bool TCustomRecDb::EraseCarRecord(Tzaznam& record) {
   std::string bytes = Encoded(record.db);
   const int32_t id = record.db.ID;
   if (!EraseRecord(bytes)) return Fail("EraseCarRecord: Error erasing record (ID=" + std::to_string(id) + ")");
-  SetCarIDAt(slot, -1);
   NotifyRecordErased(this, id);
   record.db.ID = -1;
   blobs_.DeleteBLOB(record.db.popisBLOBID);
@@ -161,9 +308,9 @@ bool TCustomRecDb::LoadTexts(Tzaznam& record) {
 
 bool TCustomRecDb::LoadCarRecords(int32_t carID, AZaznamy& records) {
   records.clear();
-  auto it = slotsOfCar_.find(carID);
-  if (it == slotsOfCar_.end()) return true;
-  const std::vector<int>& slots = it->second;
+  const std::vector<int>* found = SlotsOf(carID);
+  if (!found || found->empty()) return true;
+  const std::vector<int> slots = *found;  // loading must not see the list change
   std::vector<std::string> raw;
   std::vector<bool> ok;
   ReadSlots(slots, raw, ok);
@@ -195,16 +342,10 @@ bool TCustomRecDb::LoadCarRecords(int32_t carID, AZaznamy& records) {
 
 void TCustomRecDb::LoadCarRecordHeads(int32_t carID, std::vector<TRecordHead>& heads) {
   heads.clear();
-  auto it = slotsOfCar_.find(carID);
-  if (it == slotsOfCar_.end()) return;
-  ReadSlots(it->second, headBuffers_, headOk_);
-  heads.reserve(headBuffers_.size());
-  for (size_t i = 0; i < headBuffers_.size(); ++i) {
-    if (!headOk_[i]) continue;
-    TRecordHead h;
-    DecodeRecordHead(Bytes(headBuffers_[i]), h);
-    heads.push_back(h);
-  }
+  const std::vector<int>* slots = SlotsOf(carID);
+  if (!slots) return;
+  heads.reserve(slots->size());
+  for (int slot : *slots) heads.push_back(heads_[static_cast<size_t>(slot)]);
 }
 
 bool TCustomRecDb::SaveCarRecords(int32_t carID, AZaznamy& records) {
@@ -244,8 +385,8 @@ bool TCustomRecDb::SaveCarRecords(int32_t carID, AZaznamy& records) {
 bool TCustomRecDb::EraseAllCarRecords(int32_t carID) {
   std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink();
   bool ok = true;
-  auto it = slotsOfCar_.find(carID);
-  std::vector<int> slots = it == slotsOfCar_.end() ? std::vector<int>() : it->second;
+  const std::vector<int>* found = SlotsOf(carID);
+  const std::vector<int> slots = found ? *found : std::vector<int>();
   for (int slot : slots) {
     Tzaznam record;
     if (!LoadCarRecord(IDAt(slot), record)) {

@@ -35,8 +35,8 @@ class TCustomRecDb : public TCustomDb {
   // record is `damaged`.
   bool LoadCarRecords(int32_t carID, AZaznamy& records);
   // The fixed fields of the vehicle's records in slot order, without their
-  // texts; a slot that cannot be read is left out. For scans over every
-  // vehicle, which then load the few records they keep with LoadCarRecord.
+  // texts, from memory (HeadAt). For scans over every vehicle, which then
+  // load the few records they keep with LoadCarRecord.
   void LoadCarRecordHeads(int32_t carID, std::vector<TRecordHead>& heads);
   // Makes the stored records of the vehicle equal to `records`: changed
   // ones rewritten, missing ones erased, new ones created (they get their
@@ -50,6 +50,13 @@ class TCustomRecDb : public TCustomDb {
 
   // carIDlist of a slot (-1 for an erased or unreadable slot).
   int32_t CarIDAt(int slot) const;
+  // The fixed fields of a slot's record as the file holds them, kept in
+  // memory from opening on and in step with every write (ID -1 for an
+  // erased slot or a slot out of range).
+  const TRecordHead& HeadAt(int slot) const;
+  // Whether opening took the heads from the side cache (SlotCache.h)
+  // instead of reading the record file.
+  bool HeadsFromCache() const { return headsFromCache_; }
   // Number of stored records of the vehicle.
   size_t RecordCountOf(int32_t carID) const;
 
@@ -63,16 +70,27 @@ class TCustomRecDb : public TCustomDb {
 
  protected:
   void SlotScanned(int slot, const uint8_t* head, int width) override;
+  bool LoadScannedSlots(int64_t slotCount, const TFileStamp& stamp, std::vector<int32_t>& ids) override;
+  void ScanComplete(const TFileStamp& stamp) override;
+  void SlotWritten(int slot, const uint8_t* record) override;
 
  private:
-  void SetCarIDAt(int slot, int32_t carID);
+  // Segment 0 holds every field of a head (a narrower old layout keeps some
+  // of them in an extension segment).
+  bool HeadsInSegment0() const;
+  void SetHead(int slot, const TRecordHead& head);
+  void IndexVehicles();
+  std::vector<int>* SlotsOf(int32_t carID);
+  const std::vector<int>* SlotsOf(int32_t carID) const;
   // Both texts of a decoded record; sets `damaged`. False when either failed.
   bool LoadTexts(Tzaznam& record);
 
   TBLOBTable blobs_;
-  std::vector<std::string> headBuffers_;  // reused by LoadCarRecordHeads
-  std::vector<bool> headOk_;
-  std::vector<int32_t> carIDlist_;
-  // carID -> its slots in ascending order, kept in step with carIDlist_.
-  std::unordered_map<int32_t, std::vector<int>> slotsOfCar_;
+  // Per slot; its carID is carIDlist.
+  std::vector<TRecordHead> heads_;
+  bool headsFromCache_ = false;
+  // carID -> its slots in ascending order, kept in step with heads_: a
+  // vector indexed by vehicle ID, a map for IDs far beyond the others.
+  std::vector<std::vector<int>> slotsOfCarDense_;
+  std::unordered_map<int32_t, std::vector<int>> slotsOfCarSparse_;
 };

@@ -1,0 +1,54 @@
+#pragma once
+// A side file that keeps, for a large record file, the few bytes of every
+// slot that opening the store needs (ID, vehicle, kind, dates, flags), so
+// that opening does not read the whole record file.
+//
+// It is a cache and nothing more: it lives in the user's cache folder, never
+// beside the data, is derived from the record file alone, and is used only
+// while it matches the file's size, change times, inode and device and its
+// own checksum. Anything else (a changed, truncated or replaced file, a
+// damaged or foreign cache) makes the store scan the file as before and
+// write a new cache; a program that does not know the cache never sees it.
+//
+// A cache is written only for a file that has not changed for a while
+// (SlotCacheOptions().quietNs): file times advance in coarse steps, and a
+// write in the same step as the stamp would otherwise go unnoticed.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A file as it is on disk, to tell whether something derived from it is
+// still current.
+struct TFileStamp {
+  int64_t size = -1;
+  int64_t mtimeNs = 0, ctimeNs = 0;
+  uint64_t inode = 0, device = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+
+// False when the descriptor cannot be examined.
+bool StampOfFile(int fd, TFileStamp& stamp);
+
+struct TSlotCacheOptions {
+  int64_t minSlots = 4096;         // smaller files are scanned quickly enough
+  int64_t quietNs = 1000000000LL;  // the file unchanged this long before a cache is written
+  std::string folder;              // empty: $GARVEL_CACHE_DIR, $XDG_CACHE_HOME/Garvel or ~/.cache/Garvel
+};
+// Process-wide; tests shorten the times and choose the folder.
+TSlotCacheOptions& SlotCacheOptions();
+
+// The cache file of a data file (by its absolute path).
+std::string SlotCachePath(const std::string& dataPath);
+
+// The cached bytes of every slot (`bytesPerSlot` each) when the cache of
+// `dataPath` was made for the file as `stamp` describes it, with the same
+// `layout` and number of slots, and is whole. False otherwise.
+bool ReadSlotCache(const std::string& dataPath, const TFileStamp& stamp, uint32_t layout, uint32_t bytesPerSlot,
+                   int64_t slots, std::vector<uint8_t>& data);
+
+// Writes the cache (under a temporary name, then renamed into place). False
+// when nothing was written: too few slots, a file changed too recently, or
+// the cache folder cannot be written — none of which matters but for speed.
+bool WriteSlotCache(const std::string& dataPath, const TFileStamp& stamp, uint32_t layout, uint32_t bytesPerSlot,
+                    int64_t slots, const std::vector<uint8_t>& data);

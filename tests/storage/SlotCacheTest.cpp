@@ -1,0 +1,262 @@
+// The record store's heads in memory and their side cache: what opening
+// takes from the cache must be what a scan of the file gives, a file changed
+// behind the cache (written, truncated, replaced) is scanned again, and the
+// heads follow every write at once.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+#include "servicebook/Reminders.h"
+#include "shell/Stores.h"
+#include "statistics/DailyStatistics.h"
+#include "storage/CarDb.h"
+#include "storage/Coding.h"
+#include "storage/DateTime.h"
+#include "storage/RealFileSystem.h"
+#include "storage/RecDb.h"
+#include "storage/SlotCache.h"
+#include "tests/support/StoreFixtures.h"
+#include "tests/support/TestFileSystems.h"
+#include "tests/support/TestRecords.h"
+
+namespace {
+
+constexpr int64_t kQuietNs = 60'000'000;  // 60 ms: above any coarse file-time step
+
+class SlotCacheTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    saved_ = SlotCacheOptions();
+    SlotCacheOptions().minSlots = 1;
+    SlotCacheOptions().quietNs = kQuietNs;
+    SlotCacheOptions().folder = fs.dir.Path() + "cache";
+  }
+  void TearDown() override { SlotCacheOptions() = saved_; }
+
+  S_FileName Data() { return S_FileName{fs.dir.Path() + "db_records.dat", &real}; }
+  S_FileName Blobs() { return S_FileName{fs.dir.Path() + "db_rec_blob.dat", &real}; }
+  std::string DataPath() const { return fs.dir.Path() + "db_records.dat"; }
+
+  // 3 vehicles × 4 records of every kind on distinct days; one erased.
+  void MakeStore() {
+    TCustomRecDb db;
+    db.Create(Data(), Blobs(), "<username>");
+    for (int32_t car = 1; car <= 3; ++car)
+      for (int i = 0; i < 4; ++i) {
+        Tzaznam r = TestRecord(car, 1 + i, 46000 + 10 * car + i, 1000 * i, "Výměna oleje");
+        r.db.sortDate = i == 1 ? 46100 + car : 0;
+        r.db.flags = static_cast<uint32_t>(i & 1);
+        ASSERT_TRUE(db.CreateCarRecord(r, car, ""));
+      }
+    Tzaznam gone;
+    ASSERT_TRUE(db.LoadCarRecord(6, gone));
+    ASSERT_TRUE(db.EraseCarRecord(gone));
+    db.Close();
+  }
+  static void WaitQuiet() { std::this_thread::sleep_for(std::chrono::nanoseconds(kQuietNs + 20'000'000)); }
+
+  // Everything opening derives from the slots, as text, to compare openings.
+  static std::string Derived(TCustomRecDb& db) {
+    std::string out = std::to_string(db.Count()) + " slots, last ID " + std::to_string(db.LastID()) + "\n";
+    for (int slot = 0; slot < db.Count(); ++slot) {
+      const TRecordHead& h = db.HeadAt(slot);
+      out += std::to_string(db.IDAt(slot)) + " " + std::to_string(h.ID) + " " + std::to_string(h.carID) + " " +
+             std::to_string(h.km) + " " + std::to_string(h.date) + " " + std::to_string(h.kind) + " " +
+             std::to_string(h.sortDate) + " " + std::to_string(h.flags) + " @" +
+             std::to_string(db.GetIndexForID(h.ID)) + "\n";
+    }
+    for (int32_t car = 0; car <= 4; ++car) out += "car " + std::to_string(car) + ": " + std::to_string(db.RecordCountOf(car)) + "\n";
+    return out;
+  }
+  std::string OpenAndDerive(bool& fromCache) {
+    TCustomRecDb db;
+    db.Create(Data(), Blobs(), "<username>", true);
+    fromCache = db.HeadsFromCache();
+    return Derived(db);
+  }
+  static void PatchFile(const std::string& path, int64_t offset, const void* bytes, size_t n) {
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, bytes, n, offset), static_cast<ssize_t>(n));
+    close(fd);
+  }
+
+  TTestFileSystems fs;
+  CRealFileSystem real;
+  TSlotCacheOptions saved_;
+};
+
+TEST_F(SlotCacheTest, OpeningFromTheCacheGivesWhatAScanGives) {
+  MakeStore();
+  bool fromCache = true;
+  // Just written: too fresh to be cached (a write in the same file-time
+  // step would go unnoticed), so this opening scans and writes nothing.
+  const std::string scanned = OpenAndDerive(fromCache);
+  EXPECT_FALSE(fromCache);
+  EXPECT_FALSE(PathExists(SlotCachePath(DataPath())));
+  WaitQuiet();
+  EXPECT_EQ(OpenAndDerive(fromCache), scanned);  // scans, then writes the cache
+  EXPECT_FALSE(fromCache);
+  ASSERT_TRUE(PathExists(SlotCachePath(DataPath())));
+  EXPECT_EQ(OpenAndDerive(fromCache), scanned);
+  EXPECT_TRUE(fromCache);
+  EXPECT_NE(scanned.find("car 2: 3\n"), std::string::npos) << scanned;  // the erased record is in no list
+}
+
+TEST_F(SlotCacheTest, AChangedFileIsScannedAgainAndTheCacheRebuilt) {
+  struct TChange {
+    const char* what;
+    std::function<void(SlotCacheTest&)> change;
+  };
+  const std::vector<TChange> changes = {
+      // A program that does not know the cache rewrites a kind in place:
+      // same size, new times.
+      {"rewritten in place",
+       [](SlotCacheTest& t) {
+         uint8_t kind[4];
+         EncodeInt32(kind, kKindOrder);
+         PatchFile(t.DataPath(), TCustomDb::kHeaderSize + 2 * kRecordWidth + 80, kind, 4);
+       }},
+      {"truncated by a slot", [](SlotCacheTest& t) { ASSERT_EQ(truncate(t.DataPath().c_str(), TCustomDb::kHeaderSize + 11 * kRecordWidth), 0); }},
+      {"cut inside a slot",
+       [](SlotCacheTest& t) { ASSERT_EQ(truncate(t.DataPath().c_str(), TCustomDb::kHeaderSize + 11 * kRecordWidth + 100), 0); }},
+      // Replaced by another file (a restored copy): another inode.
+      {"replaced",
+       [](SlotCacheTest& t) {
+         std::string bytes = ReadFileBytes(t.DataPath());
+         EncodeInt32(reinterpret_cast<uint8_t*>(bytes.data()) + TCustomDb::kHeaderSize + 64, 3);  // record 1 to car 3
+         WriteFileBytes(t.DataPath() + ".new", bytes);
+         ASSERT_EQ(std::rename((t.DataPath() + ".new").c_str(), t.DataPath().c_str()), 0);
+       }},
+      // The store itself wrote and the process ended before any cache was
+      // written again (as after a crash between the two).
+      {"written by the store",
+       [](SlotCacheTest& t) {
+         TCustomRecDb db;
+         db.Create(t.Data(), t.Blobs(), "<username>");
+         Tzaznam r;
+         ASSERT_TRUE(db.LoadCarRecord(1, r));
+         r.db.kind = kKindPlan;
+         r.db.sortDate = 47000;
+         ASSERT_TRUE(db.SaveCarRecord(r));
+       }},
+  };
+  for (const TChange& c : changes) {
+    SCOPED_TRACE(c.what);
+    std::remove(DataPath().c_str());
+    std::remove((fs.dir.Path() + "db_rec_blob.dat").c_str());
+    MakeStore();
+    WaitQuiet();
+    bool fromCache = false;
+    OpenAndDerive(fromCache);  // writes the cache
+    const std::string before = OpenAndDerive(fromCache);
+    ASSERT_TRUE(fromCache);
+    c.change(*this);
+    const std::string after = OpenAndDerive(fromCache);
+    EXPECT_FALSE(fromCache);
+    EXPECT_NE(after, before);
+    // The next quiet opening caches the new state, and that is what a
+    // cached opening then gives.
+    WaitQuiet();
+    EXPECT_EQ(OpenAndDerive(fromCache), after);
+    EXPECT_EQ(OpenAndDerive(fromCache), after);
+    EXPECT_TRUE(fromCache);
+  }
+}
+
+TEST_F(SlotCacheTest, ADamagedOrForeignCacheIsNotUsed) {
+  MakeStore();
+  WaitQuiet();
+  bool fromCache = false;
+  const std::string scanned = OpenAndDerive(fromCache);
+  const std::string cache = SlotCachePath(DataPath());
+  const std::string good = ReadFileBytes(cache);
+  ASSERT_FALSE(good.empty());
+  std::vector<std::pair<const char*, std::string>> bad = {
+      {"a byte of a head changed", good},
+      {"cut short", good.substr(0, good.size() - 5)},
+      {"empty", ""},
+      {"another magic", good},
+  };
+  bad[0].second[good.size() - 20] ^= 0x40;
+  bad[3].second[0] = 'X';
+  for (const auto& [what, bytes] : bad) {
+    SCOPED_TRACE(what);
+    WriteFileBytes(cache, bytes);
+    EXPECT_EQ(OpenAndDerive(fromCache), scanned);
+    EXPECT_FALSE(fromCache);
+    EXPECT_EQ(ReadFileBytes(cache), good);  // rebuilt at once: the file has been quiet
+  }
+}
+
+// The heads in memory follow every write of the open store at once: the
+// scans over them see a record created, changed or erased a moment before.
+TEST_F(SlotCacheTest, ScansSeeWritesMadeAMomentBefore) {
+  TStoreSet stores;
+  TStoreOpenOptions options;
+  options.showMessages = false;
+  ASSERT_TRUE(OpenStores(stores, real, fs.dir.Path(), options));
+  const int32_t car = AddTestVehicle(stores, "1A2 3456");
+  const TDateTime today = Today();
+  TReminderScanSettings due;
+  due.today = today;
+  auto dueIDs = [&] {
+    std::vector<int32_t> ids;
+    for (const TReminderRow& row : ScanReminders(*stores.cars, *stores.records, stores.customers.get(), due))
+      ids.push_back(row.recordID);
+    return ids;
+  };
+  auto dailyCount = [&] {
+    auto s = ComputeDailyStatistics(TDailySources{*stores.records, *stores.cars, stores.customers.get()}, kGroupDays,
+                                    today - 5, today, "Kč");
+    return s ? s->rows.size() : size_t{999};
+  };
+  EXPECT_TRUE(dueIDs().empty());
+  const int32_t plan = AddTestRecord(stores, car, kKindPlan, today + 3, "Výměna brzd");
+  EXPECT_EQ(dueIDs(), std::vector<int32_t>{plan});
+  const int32_t done = AddTestRecord(stores, car, kKindDone, today - 1, "Servis");
+  EXPECT_EQ(dailyCount(), 1u);
+
+  // Changed: the plan moves out of the window, the done record becomes a plan.
+  AZaznamy set;
+  ASSERT_TRUE(stores.records->LoadCarRecords(car, set));
+  ASSERT_EQ(set.size(), 2u);
+  set[0].db.date = today + 100;
+  set[1].db.kind = kKindPlan;
+  set[1].db.date = today;
+  ASSERT_TRUE(stores.records->SaveCarRecords(car, set));
+  EXPECT_EQ(dueIDs(), std::vector<int32_t>{done});
+  EXPECT_EQ(dailyCount(), 0u);
+
+  // Erased, then its slot reused by a record of another vehicle.
+  set.erase(set.begin() + 1);
+  ASSERT_TRUE(stores.records->SaveCarRecords(car, set));
+  EXPECT_TRUE(dueIDs().empty());
+  EXPECT_EQ(stores.records->RecordCountOf(car), 1u);
+  const int32_t other = AddTestVehicle(stores, "2B3 4567");
+  const int32_t reused = AddTestRecord(stores, other, kKindOrder, today, "Pneu");
+  EXPECT_EQ(stores.records->GetIndexForID(reused), 1);
+  EXPECT_EQ(dueIDs(), std::vector<int32_t>{reused});
+  EXPECT_EQ(stores.records->RecordCountOf(car), 1u);
+  EXPECT_EQ(stores.records->RecordCountOf(other), 1u);
+  std::vector<TRecordHead> heads;
+  stores.records->LoadCarRecordHeads(other, heads);
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(heads[0].kind, kKindOrder);
+  stores.CloseAll();
+
+  // What a later opening scans agrees with what the store kept.
+  TCustomRecDb reopened;
+  reopened.Create(Data(), Blobs(), "<username>", true);
+  EXPECT_EQ(reopened.HeadAt(1).ID, reused);
+  EXPECT_EQ(reopened.HeadAt(1).carID, other);
+  EXPECT_EQ(reopened.HeadAt(0).date, today + 100);
+}
+
+}  // namespace
