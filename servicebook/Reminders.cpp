@@ -38,7 +38,13 @@ void FillVehicleColumns(TReminderRow& row, TOwnerCache& cache, TCustomCarDb& car
   if (cache.vehicleID != row.vehicleID) {
     cache.vehicleID = row.vehicleID;
     InitVehicle(cache.vehicle);
-    cars.LoadCar(row.vehicleID, cache.vehicle);
+    // The vehicle as LoadCar reads it, without its comments: no column
+    // shows them.
+    std::string bytes;
+    if (cars.ReadRecord(row.vehicleID, bytes) && bytes.size() >= static_cast<size_t>(kVehicleWidth)) {
+      DecodeVehicle(reinterpret_cast<const uint8_t*>(bytes.data()), cache.vehicle);
+      ApplyVehicleReadCorrections(cache.vehicle);
+    }
     cache.ownerRead = LoadContact(customers, cache.vehicle.ownerID, cache.owner);
   }
   row.vehicle = VehicleDisplayName(cache.vehicle);
@@ -116,6 +122,7 @@ std::vector<TReminderRow> ScanReminders(TCustomCarDb& cars, TCustomRecDb& record
   const int64_t lastDay = std::min(kLastDate, today + std::max(0, settings.daysAhead));
   std::vector<TReminderRow> rows;
   std::vector<TRecordHead> heads;
+  std::string bytes;
   TOwnerCache cache;
   for (int slot = 0; slot < cars.Count(); ++slot) {
     const int32_t vehicleID = cars.IDAt(slot);
@@ -123,11 +130,14 @@ std::vector<TReminderRow> ScanReminders(TCustomCarDb& cars, TCustomRecDb& record
     records.LoadCarRecordHeads(vehicleID, heads);
     for (const TRecordHead& head : heads) {
       if (!IsListedReminder(head, settings.view, firstDay, lastDay)) continue;
+      // The record and its description (no column shows the material).
+      // When they cannot be read, the row still says what is due.
       Tzaznam record;
       InitRecord(record, vehicleID, head.kind);
-      if (!records.LoadCarRecord(head.ID, record)) {
-        // The texts could not be read; the row still says what is due.
-        record.db.ID = head.ID;
+      record.db.ID = head.ID;
+      if (records.ReadRecord(head.ID, bytes) && bytes.size() >= static_cast<size_t>(kRecordWidth)) {
+        DecodeRecord(reinterpret_cast<const uint8_t*>(bytes.data()), record.db);
+        records.Blobs().LoadBLOBText(record.db.popisBLOBID, record.description);
       }
       TReminderRow row;
       row.vehicleID = vehicleID;

@@ -155,18 +155,33 @@ std::optional<TDailyStatistics> ComputeDailyStatistics(TDailySources sources, in
   };
 
   const int total = records.Count();
-  std::string bytes;
+  // The heads in memory say which records count; only those are read.
+  std::vector<int> kept;
+  std::vector<std::string> raw;
+  std::vector<bool> ok;
+  auto readKept = [&] {
+    records.ReadSlots(kept, raw, ok);
+    for (size_t i = 0; i < kept.size(); ++i) {
+      if (!ok[i]) ok[i] = records.ReadSlot(kept[i], raw[i]);  // one bad slot must not hide the run
+      if (!ok[i] || raw[i].size() < static_cast<size_t>(kRecordWidth)) continue;
+      TzaznamDb db;
+      DecodeRecord(Bytes(raw[i]), db);
+      // In the period when its day is: a record at 10:00 on the last day counts.
+      if (db.ID < 0 || db.kind != kKindDone || !(db.date >= s.from && db.date < s.to + 1.0)) continue;
+      batch.push_back(std::move(db));
+    }
+    kept.clear();
+    flush();
+  };
   for (int slot = 0; slot < total; ++slot) {
     if (progress && (slot & 4095) == 0 && !progress(slot, total)) return std::nullopt;
-    if (records.CarIDAt(slot) < 0) continue;  // erased
-    if (!records.ReadSlot(slot, bytes) || bytes.size() < static_cast<size_t>(kRecordWidth)) continue;
-    TzaznamDb db;
-    DecodeRecord(Bytes(bytes), db);
-    // In the period when its day is: a record at 10:00 on the last day counts.
-    if (db.ID < 0 || db.kind != kKindDone || !(db.date >= s.from && db.date < s.to + 1.0)) continue;
-    batch.push_back(std::move(db));
-    if (batch.size() >= 4096) flush();
+    const TRecordHead& head = records.HeadAt(slot);
+    if (head.ID < 0 || head.carID < 0) continue;  // erased
+    if (head.kind != kKindDone || !(head.date >= s.from && head.date < s.to + 1.0)) continue;
+    kept.push_back(slot);
+    if (kept.size() >= 4096) readKept();
   }
+  readKept();
   flush();
   if (progress) progress(total, total);
   std::stable_sort(s.rows.begin(), s.rows.end(), [](const TDailyRow& a, const TDailyRow& b) { return a.day < b.day; });
