@@ -8,6 +8,7 @@
 #include "storage/Coding.h"
 #include "storage/SaveStages.h"
 #include "storage/Errors.h"
+#include "storage/FileView.h"
 #include "storage/Log.h"
 
 namespace {
@@ -431,6 +432,34 @@ bool TBLOBTable::ReadBlockHead(int32_t block, int32_t& link, int32_t& length) {
   if (block < 0 || !file_.ReadAt(BlockOffset(block), head, sizeof head)) return false;
   link = DecodeInt32(head);
   length = DecodeInt32(head + 4);
+  return true;
+}
+
+bool TBLOBTable::ReadAllBlockHeads(std::vector<int32_t>& links, std::vector<int32_t>& lengths) {
+  links.clear();
+  lengths.clear();
+  const int64_t size = file_.Size();
+  // A block counts when its first 8 bytes are in the file.
+  const int64_t blocks = size < kHeaderSize + 8 ? 0 : (size - kHeaderSize - 8) / kBlockSize + 1;
+  links.reserve(static_cast<size_t>(blocks));
+  lengths.reserve(static_cast<size_t>(blocks));
+  constexpr int64_t kChunk = 16384;  // blocks: 4 MiB
+  std::vector<uint8_t> buffer;
+  for (int64_t first = 0; first < blocks; first += kChunk) {
+    const int64_t n = std::min(kChunk, blocks - first);
+    const size_t bytes = static_cast<size_t>((n - 1) * kBlockSize + 8);
+    TFileView view(file_, BlockOffset(first), bytes);
+    const uint8_t* p = view.Data();
+    if (!p) {
+      buffer.resize(bytes);
+      if (!file_.ReadAt(BlockOffset(first), buffer.data(), bytes)) return false;
+      p = buffer.data();
+    }
+    for (int64_t k = 0; k < n; ++k, p += kBlockSize) {
+      links.push_back(DecodeInt32(p));
+      lengths.push_back(DecodeInt32(p + 4));
+    }
+  }
   return true;
 }
 

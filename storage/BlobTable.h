@@ -76,6 +76,11 @@ class TBLOBTable {
   const std::string& Path() const { return file_.Path(); }
   // Reads a block's link and length fields; false when it is not in the file.
   bool ReadBlockHead(int32_t block, int32_t& link, int32_t& length);
+  // The link and length fields of every block whose fields are in the file,
+  // as ReadBlockHead gives them, read in large pieces (for checks of the
+  // whole file). False when the file could not be read; the vectors then
+  // hold the blocks read before.
+  bool ReadAllBlockHeads(std::vector<int32_t>& links, std::vector<int32_t>& lengths);
 
  private:
   void CreateNewFile();

@@ -1,13 +1,14 @@
 // garvelctl check: walks every record and blob file of a database folder and
 // reports every structural fault with its file and ID.
+#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <set>
-#include <unordered_map>
+#include <string>
+#include <vector>
 
 #include "app/garvelctl/Commands.h"
 #include "app/garvelctl/DatabaseFolder.h"
 #include "storage/Notifier.h"
+#include "storage/ServiceRecord.h"
 
 namespace {
 
@@ -39,19 +40,48 @@ struct TCheck {
 void CheckTable(TCheck& c, TCustomDb& db, const std::string& file) {
   if (db.TrailingBytes() != 0)
     c.Fault(file, "partial slot at the end (" + std::to_string(db.TrailingBytes()) + " bytes)");
-  std::set<int32_t> seen;
-  for (int slot = 0; slot < db.Count(); ++slot) {
-    int32_t id = db.IDAt(slot);
-    if (id >= 0 && !seen.insert(id).second) c.Fault(file, "ID " + std::to_string(id) + " stored twice (slot " + std::to_string(slot) + ")");
-  }
+  // Every slot after the first one of an ID, reported in slot order.
+  std::vector<std::pair<int32_t, int>> live;  // ID, slot
+  for (int slot = 0; slot < db.Count(); ++slot)
+    if (db.IDAt(slot) >= 0) live.emplace_back(db.IDAt(slot), slot);
+  std::sort(live.begin(), live.end());
+  std::vector<std::pair<int, int32_t>> twice;  // slot, ID
+  for (size_t i = 1; i < live.size(); ++i)
+    if (live[i].first == live[i - 1].first) twice.emplace_back(live[i].second, live[i].first);
+  std::sort(twice.begin(), twice.end());
+  for (const auto& [slot, id] : twice)
+    c.Fault(file, "ID " + std::to_string(id) + " stored twice (slot " + std::to_string(slot) + ")");
 }
 
-void CheckBlobs(TCheck& c, TBLOBTable& blobs, const std::set<int32_t>& referenced, const std::string& file) {
+// Blob -> the first vehicle or record that names it, in blob order.
+class TBlobOwners {
+ public:
+  explicit TBlobOwners(const char* kind) : kind_(kind) {}
+  void Add(int32_t blob, int32_t owner) { items_.emplace_back(blob, owner); }
+  // After the last Add: sorted by blob, the first owner of each kept.
+  void Finish() {
+    std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    items_.erase(std::unique(items_.begin(), items_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 items_.end());
+  }
+  bool Has(int32_t blob) const {
+    auto it = std::lower_bound(items_.begin(), items_.end(), blob, [](const auto& a, int32_t b) { return a.first < b; });
+    return it != items_.end() && it->first == blob;
+  }
+  std::string Name(int32_t owner) const { return std::string(kind_) + " " + std::to_string(owner); }
+  const std::vector<std::pair<int32_t, int32_t>>& Items() const { return items_; }
+
+ private:
+  const char* kind_;
+  std::vector<std::pair<int32_t, int32_t>> items_;
+};
+
+void CheckBlobs(TCheck& c, TBLOBTable& blobs, const TBlobOwners& referenced, const std::string& file) {
   c.Flush(file, "");
   for (int32_t b = 0; b < blobs.EntryCount(); ++b) {
     int32_t id = blobs.Entry(b);
     if (id <= 0 || blobs.FindBlock(id) != b) continue;
-    if (!referenced.count(id)) {
+    if (!referenced.Has(id)) {
       c.Fault(file, "blob " + std::to_string(id) + " (block " + std::to_string(b) + ") belongs to no record");
       ++c.unused;
     }
@@ -72,30 +102,44 @@ bool BlobReadsWhole(TCheck& c, TBLOBTable& blobs, int32_t id) {
 // not marked as a continuation, or into a block of another blob's chain, is
 // damage even when the text reads: the next save of another text may take
 // or free that block.
-void CheckChains(TCheck& c, TBLOBTable& blobs, const std::map<int32_t, std::string>& owners,
-                 const std::string& file) {
-  std::unordered_map<int32_t, int32_t> claimedBy;  // block -> blob
-  for (const auto& [id, owner] : owners) {
+void CheckChains(TCheck& c, TBLOBTable& blobs, const TBlobOwners& owners, const std::string& file) {
+  // Every block's link and length at once: the chains visit most blocks of
+  // the file, and one read per block would cost far more than the file.
+  std::vector<int32_t> links, lengths;
+  const bool whole = blobs.ReadAllBlockHeads(links, lengths);
+  auto head = [&](int32_t block, int32_t& link, int32_t& length) {
+    if (block >= 0 && static_cast<size_t>(block) < links.size()) {
+      link = links[static_cast<size_t>(block)];
+      length = lengths[static_cast<size_t>(block)];
+      return true;
+    }
+    return !whole && blobs.ReadBlockHead(block, link, length);
+  };
+  std::vector<int32_t> claimedBy(static_cast<size_t>(std::max(blobs.EntryCount(), 0)), 0);  // block -> blob
+  for (const auto& [id, ownerID] : owners.Items()) {
     int32_t b = id > 0 ? blobs.FindBlock(id) : -1;
     int32_t link = 0, length = 0;
-    if (b <= 0 || !blobs.ReadBlockHead(b, link, length)) continue;  // reported as missing or unreadable
+    if (b <= 0 || !head(b, link, length)) continue;  // reported as missing or unreadable
     const int64_t needed = length <= 0 ? 1 : (static_cast<int64_t>(length) + TBLOBTable::kPayload - 1) / TBLOBTable::kPayload;
-    const std::string what = owner + ": blob " + std::to_string(id);
     for (int64_t i = 0; i < needed; ++i) {
       if (i > 0) {
         b = link;
         if (b <= 0 || b >= blobs.EntryCount()) break;  // a short or broken chain: reading reports it
         if (blobs.Entry(b) != TBLOBTable::kContinuation) {
-          c.Fault(file, what + " leads into block " + std::to_string(b) + ", which is not marked as its continuation");
+          c.Fault(file, owners.Name(ownerID) + ": blob " + std::to_string(id) + " leads into block " +
+                            std::to_string(b) + ", which is not marked as its continuation");
           break;
         }
       }
-      auto [it, fresh] = claimedBy.emplace(b, id);
-      if (!fresh) {
-        c.Fault(file, what + " shares block " + std::to_string(b) + " with blob " + std::to_string(it->second));
+      if (static_cast<size_t>(b) >= claimedBy.size()) claimedBy.resize(static_cast<size_t>(b) + 1, 0);
+      int32_t& claim = claimedBy[static_cast<size_t>(b)];
+      if (claim != 0) {
+        c.Fault(file, owners.Name(ownerID) + ": blob " + std::to_string(id) + " shares block " + std::to_string(b) +
+                          " with blob " + std::to_string(claim));
         break;
       }
-      if (i + 1 < needed && !blobs.ReadBlockHead(b, link, length)) break;
+      claim = id;
+      if (i + 1 < needed && !head(b, link, length)) break;
     }
   }
 }
@@ -123,8 +167,7 @@ int CmdCheck(int argc, char** argv) {
   CheckTable(c, *stores.cars, carsFile);
   CheckTable(c, *stores.records, recFile);
 
-  std::set<int32_t> carBlobs, recBlobs;
-  std::map<int32_t, std::string> carOwners, recOwners;  // blob -> the vehicle or record naming it
+  TBlobOwners carOwners("vehicle"), recOwners("record");
   long vehicles = 0, records = 0;
   for (int slot = 0; slot < stores.cars->Count(); ++slot) {
     int32_t id = stores.cars->IDAt(slot);
@@ -133,8 +176,7 @@ int CmdCheck(int argc, char** argv) {
     Tautomobil v;
     const std::string owner = "vehicle " + std::to_string(id);
     bool ok = stores.cars->LoadCar(id, v);
-    carBlobs.insert(v.commentsBLOBID);
-    carOwners.emplace(v.commentsBLOBID, owner);
+    carOwners.Add(v.commentsBLOBID, id);
     c.Flush(dir + "db_cars_blob.dat", owner + ": ");
     if (!ok)
       c.Fault(carsFile, owner + ": comments blob " + std::to_string(v.commentsBLOBID) +
@@ -142,30 +184,64 @@ int CmdCheck(int argc, char** argv) {
     if (v.ownerID >= 0 && stores.customers && stores.customers->GetIndexForID(v.ownerID) < 0)
       c.Fault(carsFile, "vehicle " + std::to_string(id) + ": owner " + std::to_string(v.ownerID) + " is no customer");
   }
-  for (int slot = 0; slot < stores.records->Count(); ++slot) {
-    int32_t id = stores.records->IDAt(slot);
-    if (id < 0) continue;
-    ++records;
-    Tzaznam r;
-    const std::string owner = "record " + std::to_string(id);
-    bool loaded = stores.records->LoadCarRecord(id, r);
-    c.Flush(dir + "db_rec_blob.dat", owner + ": ");
-    recBlobs.insert(r.db.popisBLOBID);
-    recBlobs.insert(r.db.materialBLOBID);
-    for (int32_t blob : {r.db.popisBLOBID, r.db.materialBLOBID}) {
-      recOwners.emplace(blob, owner);
-      if (stores.records->Blobs().BLOBLength(blob) < 0)
-        c.Fault(recFile, owner + ": blob " + std::to_string(blob) + " missing");
-      else if (!loaded && !BlobReadsWhole(c, stores.records->Blobs(), blob))
-        c.Fault(recFile, owner + ": blob " + std::to_string(blob) + " not readable in full");
+  // Records in runs of slots, with the texts of a run read ahead together.
+  TCustomRecDb& recStore = *stores.records;
+  TBLOBTable& texts = recStore.Blobs();
+  std::vector<int> slots;
+  std::vector<std::string> raw;
+  std::vector<bool> read;
+  std::vector<Tzaznam> batch;
+  std::vector<int32_t> ahead;
+  recStore.BeginScan();
+  for (int first = 0; first < recStore.Count(); first += 4096) {
+    slots.clear();
+    for (int slot = first; slot < std::min(recStore.Count(), first + 4096); ++slot)
+      if (recStore.IDAt(slot) >= 0) slots.push_back(slot);
+    recStore.ReadSlots(slots, raw, read);
+    batch.assign(slots.size(), Tzaznam());
+    ahead.clear();
+    for (size_t i = 0; i < slots.size(); ++i) {
+      if (!read[i]) read[i] = recStore.ReadSlot(slots[i], raw[i]);  // one bad slot must not hide the run
+      if (!read[i]) continue;
+      DecodeRecord(reinterpret_cast<const uint8_t*>(raw[i].data()), batch[i].db);
+      ahead.push_back(batch[i].db.popisBLOBID);
+      ahead.push_back(batch[i].db.materialBLOBID);
     }
-    if (stores.cars->GetIndexForID(r.db.carID) < 0)
-      c.Fault(recFile, "record " + std::to_string(id) + ": carID " + std::to_string(r.db.carID) + " names no vehicle");
+    texts.Prefetch(ahead);
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const int32_t id = recStore.IDAt(slots[i]);
+      ++records;
+      Tzaznam& r = batch[i];
+      const std::string owner = "record " + std::to_string(id);
+      // As LoadCarRecord: both texts are read, and both must read whole.
+      bool loaded = read[i];
+      if (loaded) {
+        const bool description = texts.LoadBLOBText(r.db.popisBLOBID, r.description);
+        const bool material = texts.LoadBLOBText(r.db.materialBLOBID, r.material);
+        loaded = description && material;
+      }
+      c.Flush(dir + "db_rec_blob.dat", owner + ": ");
+      for (int32_t blob : {r.db.popisBLOBID, r.db.materialBLOBID}) {
+        recOwners.Add(blob, id);
+        // A text read whole has its first block; only whether the table
+        // knows the blob is left to ask.
+        const bool missing = loaded ? blob <= 0 || texts.FindBlock(blob) < 0 : texts.BLOBLength(blob) < 0;
+        if (missing)
+          c.Fault(recFile, owner + ": blob " + std::to_string(blob) + " missing");
+        else if (!loaded && !BlobReadsWhole(c, texts, blob))
+          c.Fault(recFile, owner + ": blob " + std::to_string(blob) + " not readable in full");
+      }
+      if (stores.cars->GetIndexForID(r.db.carID) < 0)
+        c.Fault(recFile, "record " + std::to_string(id) + ": carID " + std::to_string(r.db.carID) + " names no vehicle");
+    }
   }
+  recStore.EndScan();
+  carOwners.Finish();
+  recOwners.Finish();
   CheckChains(c, stores.cars->Blobs(), carOwners, dir + "db_cars_blob.dat");
   CheckChains(c, stores.records->Blobs(), recOwners, dir + "db_rec_blob.dat");
-  CheckBlobs(c, stores.cars->Blobs(), carBlobs, dir + "db_cars_blob.dat");
-  CheckBlobs(c, stores.records->Blobs(), recBlobs, dir + "db_rec_blob.dat");
+  CheckBlobs(c, stores.cars->Blobs(), carOwners, dir + "db_cars_blob.dat");
+  CheckBlobs(c, stores.records->Blobs(), recOwners, dir + "db_rec_blob.dat");
   for (auto* db : {stores.customers.get(), stores.manufacturers.get(), stores.models.get(), stores.engines.get(),
                    stores.concerns.get(), stores.subtypes.get()})
     if (db) CheckTable(c, *db, db->MainPath());
