@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <unordered_map>
 
 #include "catalogues/ContactRecord.h"
@@ -105,19 +106,33 @@ TVehicleRow MakeVehicleRow(const Tautomobil& v) {
   return row;
 }
 
-bool MatchesSearch(const TVehicleRow& row, const std::string& search) {
-  if (search.empty()) return true;
-  const std::string needle = FoldText(search);
-  for (const std::string& folded : row.foldedSearch)
-    if (folded.find(needle) != std::string::npos) return true;
-  const std::string letters = LettersAndDigits(needle);
-  return !letters.empty() && row.plateLetters.find(letters) != std::string::npos;
+namespace {
+
+// The search text folded once for all rows.
+struct TNeedle {
+  explicit TNeedle(const std::string& search)
+      : empty(search.empty()), folded(FoldText(search)), letters(LettersAndDigits(folded)) {}
+  bool Matches(const TVehicleRow& row) const {
+    if (empty) return true;
+    for (const std::string& text : row.foldedSearch)
+      if (text.find(folded) != std::string::npos) return true;
+    return !letters.empty() && row.plateLetters.find(letters) != std::string::npos;
+  }
+  bool empty;
+  std::string folded, letters;
+};
+
+bool PassesBoxes(const TVehicleRow& row, const TVehicleFilter& filter, TDateTime today) {
+  if (today - filter.periodDays > row.lastService) return false;
+  return !row.archived || filter.showArchived;
 }
 
+}  // namespace
+
+bool MatchesSearch(const TVehicleRow& row, const std::string& search) { return TNeedle(search).Matches(row); }
+
 bool PassesFilter(const TVehicleRow& row, const TVehicleFilter& filter, TDateTime today) {
-  if (today - filter.periodDays > row.lastService) return false;
-  if (row.archived && !filter.showArchived) return false;
-  return MatchesSearch(row, filter.search);
+  return PassesBoxes(row, filter, today) && MatchesSearch(row, filter.search);
 }
 
 int CompareVehicleRows(const TVehicleRow& a, const TVehicleRow& b, int tag) {
@@ -165,6 +180,7 @@ bool TVehicleList::ReadRow(int32_t vehicleID, TVehicleRow& row) {
 
 void TVehicleList::Reload() {
   all_.clear();
+  ForgetSortKeys();
   if (cars_) {
     all_.reserve(static_cast<size_t>(cars_->Count()));
     // An owner of several vehicles is read once per refill.
@@ -184,9 +200,10 @@ void TVehicleList::Reload() {
 
 void TVehicleList::Refilter() {
   const TDateTime today = today_ ? today_() : Today();
-  rows_.clear();
-  for (const TVehicleRow& row : all_)
-    if (PassesFilter(row, filter_, today)) rows_.push_back(row);
+  const TNeedle needle(filter_.search);
+  shown_.clear();
+  for (size_t i = 0; i < all_.size(); ++i)
+    if (PassesBoxes(all_[i], filter_, today) && needle.Matches(all_[i])) shown_.push_back(static_cast<uint32_t>(i));
   Sort();
 }
 
@@ -201,17 +218,59 @@ void TVehicleList::SetFilter(const TVehicleFilter& filter) {
     Refilter();
   } else {
     // Rows are tested again with their shown values and never added back.
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
-                               [&](const TVehicleRow& r) { return !MatchesSearch(r, filter_.search); }),
-                rows_.end());
+    const TNeedle needle(filter_.search);
+    shown_.erase(std::remove_if(shown_.begin(), shown_.end(), [&](uint32_t i) { return !needle.Matches(all_[i]); }),
+                 shown_.end());
   }
 }
 
+void TVehicleList::ForgetSortKeys() {
+  for (std::vector<int64_t>& keys : sortKeys_) keys.clear();
+}
+
+const std::vector<int64_t>& TVehicleList::SortKeys(int tag) {
+  std::vector<int64_t>& keys = sortKeys_[static_cast<size_t>(tag)];
+  if (keys.size() == all_.size()) return keys;
+  keys.resize(all_.size());
+  if (tag == kTagID) {
+    for (size_t i = 0; i < all_.size(); ++i) keys[i] = all_[i].vehicleID;
+  } else if (tag == kTagYear) {
+    for (size_t i = 0; i < all_.size(); ++i) keys[i] = YearKey(all_[i].Value(tag));
+  } else {
+    // Each distinct text gets its rank in the column's order (equal texts
+    // by that order share one), so that the collator sees every text once
+    // instead of twice per comparison.
+    std::unordered_map<std::string_view, uint32_t> distinct;
+    distinct.reserve(all_.size());
+    std::vector<std::string_view> texts;
+    std::vector<uint32_t> textOf(all_.size());
+    for (size_t i = 0; i < all_.size(); ++i) {
+      const std::string& value = all_[i].Value(tag);
+      auto [it, fresh] = distinct.emplace(value, static_cast<uint32_t>(texts.size()));
+      if (fresh) texts.push_back(value);
+      textOf[i] = it->second;
+    }
+    std::vector<std::string> collation(texts.size());
+    for (size_t t = 0; t < texts.size(); ++t)
+      collation[t] = tag == kTagPlate ? PlateKey(std::string(texts[t])) : CzechSortKey(texts[t]);
+    std::vector<uint32_t> order(texts.size());
+    for (size_t t = 0; t < order.size(); ++t) order[t] = static_cast<uint32_t>(t);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return collation[a] < collation[b]; });
+    std::vector<int64_t> rank(texts.size());
+    int64_t r = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+      if (k > 0 && collation[order[k]] != collation[order[k - 1]]) ++r;
+      rank[order[k]] = r;
+    }
+    for (size_t i = 0; i < all_.size(); ++i) keys[i] = rank[textOf[i]];
+  }
+  return keys;
+}
+
 void TVehicleList::Sort() {
-  const int tag = columns_[0].tag;
-  std::stable_sort(rows_.begin(), rows_.end(), [&](const TVehicleRow& a, const TVehicleRow& b) {
-    int c = CompareVehicleRows(a, b, tag);
-    return descending_ ? c > 0 : c < 0;
+  const std::vector<int64_t>& keys = SortKeys(columns_[0].tag);
+  std::stable_sort(shown_.begin(), shown_.end(), [&](uint32_t a, uint32_t b) {
+    return descending_ ? keys[a] > keys[b] : keys[a] < keys[b];
   });
 }
 
@@ -224,7 +283,9 @@ void TVehicleList::ClickColumn(int index) {
   }
   std::swap(columns_[0], columns_[static_cast<size_t>(index)]);
   descending_ = false;
-  Reload();
+  // What was read is current: every change elsewhere reaches the copy
+  // (RefreshVehicle, RefreshOwner, Reload).
+  Refilter();
 }
 
 bool TVehicleList::SortByCaption(const std::string& caption, bool descending) {
@@ -244,19 +305,18 @@ void TVehicleList::SetColumnWidth(int index, int width) {
 }
 
 int TVehicleList::RowOfVehicle(int32_t vehicleID) const {
-  for (size_t i = 0; i < rows_.size(); ++i)
-    if (rows_[i].vehicleID == vehicleID) return static_cast<int>(i);
+  for (size_t i = 0; i < shown_.size(); ++i)
+    if (all_[shown_[i]].vehicleID == vehicleID) return static_cast<int>(i);
   return -1;
 }
 
 void TVehicleList::PutRow(const TVehicleRow& row, bool show) {
-  auto same = [&](const TVehicleRow& r) { return r.vehicleID == row.vehicleID; };
-  auto it = std::find_if(all_.begin(), all_.end(), same);
+  auto it = std::find_if(all_.begin(), all_.end(), [&](const TVehicleRow& r) { return r.vehicleID == row.vehicleID; });
+  const uint32_t index = static_cast<uint32_t>(it - all_.begin());
   if (it == all_.end()) all_.push_back(row);
   else *it = row;
-  auto shown = std::find_if(rows_.begin(), rows_.end(), same);
-  if (shown != rows_.end()) *shown = row;
-  else if (show) rows_.push_back(row);
+  ForgetSortKeys();
+  if (std::find(shown_.begin(), shown_.end(), index) == shown_.end() && show) shown_.push_back(index);
 }
 
 bool TVehicleList::ShowNewVehicle(int32_t vehicleID) {
@@ -292,7 +352,13 @@ void TVehicleList::RefreshOwner(int32_t contactID) {
 }
 
 void TVehicleList::RemoveVehicle(int32_t vehicleID) {
-  auto gone = [&](const TVehicleRow& r) { return r.vehicleID == vehicleID; };
-  all_.erase(std::remove_if(all_.begin(), all_.end(), gone), all_.end());
-  rows_.erase(std::remove_if(rows_.begin(), rows_.end(), gone), rows_.end());
+  for (size_t k = all_.size(); k-- > 0;) {
+    if (all_[k].vehicleID != vehicleID) continue;
+    all_.erase(all_.begin() + static_cast<std::ptrdiff_t>(k));
+    const uint32_t gone = static_cast<uint32_t>(k);
+    shown_.erase(std::remove(shown_.begin(), shown_.end(), gone), shown_.end());
+    for (uint32_t& i : shown_)
+      if (i > gone) --i;
+  }
+  ForgetSortKeys();
 }

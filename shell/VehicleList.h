@@ -4,6 +4,7 @@
 // sort order. The window and `garvelctl list` both show this list.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,10 +84,45 @@ int CompareVehicleRows(const TVehicleRow& a, const TVehicleRow& b, int tag);
 // letter by letter without regard to case (no Czech "CH").
 int ComparePlates(const std::string& a, const std::string& b);
 
+// The shown rows in their order: a view over the rows the list keeps (valid
+// until the list changes).
+class TVehicleRowView {
+ public:
+  TVehicleRowView(const std::vector<TVehicleRow>& all, const std::vector<uint32_t>& shown)
+      : all_(&all), shown_(&shown) {}
+  class const_iterator {
+   public:
+    const_iterator(const std::vector<TVehicleRow>* all, const uint32_t* at) : all_(all), at_(at) {}
+    const TVehicleRow& operator*() const { return (*all_)[*at_]; }
+    const TVehicleRow* operator->() const { return &(*all_)[*at_]; }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return at_ == o.at_; }
+    bool operator!=(const const_iterator& o) const { return at_ != o.at_; }
+
+   private:
+    const std::vector<TVehicleRow>* all_;
+    const uint32_t* at_;
+  };
+  size_t size() const { return shown_->size(); }
+  bool empty() const { return shown_->empty(); }
+  const TVehicleRow& operator[](size_t i) const { return (*all_)[(*shown_)[i]]; }
+  const_iterator begin() const { return const_iterator(all_, shown_->data()); }
+  const_iterator end() const { return const_iterator(all_, shown_->data() + shown_->size()); }
+
+ private:
+  const std::vector<TVehicleRow>* all_;
+  const std::vector<uint32_t>* shown_;
+};
+
 // The list keeps a copy of every vehicle row read from the stores, so that a
-// search keystroke never reads the stores. Whatever changes vehicles or
+// search keystroke or a sort never reads the stores. Whatever changes vehicles or
 // contacts elsewhere tells the list (RefreshVehicle, RefreshOwner, Reload),
-// and a change of period, archive box or sort column reads the stores again.
+// and a change of period or archive box reads the stores again. The shown
+// rows are indices into the copy, sorted by keys made once per row and
+// column.
 class TVehicleList {
  public:
   using TClock = std::function<TDateTime()>;
@@ -105,8 +141,8 @@ class TVehicleList {
   // read; a change of period or archive box reads the stores again.
   void SetFilter(const TVehicleFilter& filter);
   // A click on column `index`: the first column toggles the direction; any
-  // other becomes the first column (with its width), ascending, and the list
-  // is read again.
+  // other becomes the first column (with its width), ascending, and the
+  // list is filled again from what was read.
   void ClickColumn(int index);
   // Sort by the column with this caption (as ClickColumn); false if none.
   bool SortByCaption(const std::string& caption, bool descending);
@@ -114,7 +150,7 @@ class TVehicleList {
   void SetColumnWidth(int index, int width);
 
   const std::vector<TVehicleColumn>& Columns() const { return columns_; }
-  const std::vector<TVehicleRow>& Rows() const { return rows_; }
+  TVehicleRowView Rows() const { return TVehicleRowView(all_, shown_); }
   const TVehicleFilter& Filter() const { return filter_; }
   bool Descending() const { return descending_; }
   // Index of the shown row of a vehicle, or -1.
@@ -137,13 +173,17 @@ class TVehicleList {
   std::string OwnerName(int32_t ownerID);
   void Refilter();
   void Sort();
+  // Per row of all_, a number whose order is the column's order.
+  const std::vector<int64_t>& SortKeys(int tag);
+  void ForgetSortKeys();
   // Replaces or adds the row in the copy; `show` adds it to the shown rows.
   void PutRow(const TVehicleRow& row, bool show);
   bool RefreshOne(int32_t vehicleID);
 
   std::vector<TVehicleColumn> columns_;
   std::vector<TVehicleRow> all_;
-  std::vector<TVehicleRow> rows_;
+  std::vector<uint32_t> shown_;  // indices into all_, in the shown order
+  std::array<std::vector<int64_t>, kTagCount> sortKeys_;  // empty until a sort needs them
   TVehicleFilter filter_;
   bool descending_ = false;
   TCustomCarDb* cars_ = nullptr;

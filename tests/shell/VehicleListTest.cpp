@@ -344,3 +344,71 @@ TEST(VehicleInfoText, EmptyPartsLeaveOutTheirSeparators) {
   c.street = "Dlouhá 5";
   EXPECT_EQ(ContactAddressText(c), "Dlouhá 5, Brno");
 }
+
+namespace {
+
+// Sorting goes by keys made once per row; every column in both directions
+// must give the order the column's comparison gives, ties in store order
+// (texts equal but for case, or equal plates once "-" and blanks go).
+TEST_F(VehicleListTest, SortKeysOrderAsTheColumnComparison) {
+  for (Tautomobil v : {Car(0, "škoda", "octavia", "1A2-3456", 2005, 0, kToday - 3, "novák"),
+                       Car(0, "Citroën", "C3", "1a2 3456", 2004, 12, kToday - 3, "Chalupa"),
+                       Car(0, "Čezeta", "", "CH 001", 0, 0, kToday - 3, ""),
+                       Car(0, "Ford", "Focus", "cg 999", 2004, 1, kToday - 3, "Hájek")})
+    cars.CreateCar(v, "");
+  list.Reload();
+  std::vector<TVehicleRow> storeOrder;
+  for (const TVehicleRow& r : list.Rows()) storeOrder.push_back(r);
+  std::sort(storeOrder.begin(), storeOrder.end(),
+            [](const TVehicleRow& a, const TVehicleRow& b) { return a.vehicleID < b.vehicleID; });
+  ASSERT_EQ(storeOrder.size(), 9u);
+  for (const TVehicleColumn& column : InitialVehicleColumns()) {
+    for (bool descending : {false, true}) {
+      SCOPED_TRACE(column.caption + (descending ? " descending" : ""));
+      ASSERT_TRUE(list.SortByCaption(column.caption, descending));
+      std::vector<TVehicleRow> expected = storeOrder;
+      std::stable_sort(expected.begin(), expected.end(), [&](const TVehicleRow& a, const TVehicleRow& b) {
+        const int c = CompareVehicleRows(a, b, column.tag);
+        return descending ? c > 0 : c < 0;
+      });
+      std::vector<int32_t> want, got = Ids();
+      for (const TVehicleRow& r : expected) want.push_back(r.vehicleID);
+      // Descending is a toggle of the ascending order, whose ties it keeps;
+      // ascending starts from store order.
+      if (!descending) {
+        EXPECT_EQ(got, want);
+      }
+      for (size_t i = 1; i < got.size(); ++i) {
+        const TVehicleRow& a = list.Rows()[i - 1];
+        const TVehicleRow& b = list.Rows()[i];
+        EXPECT_LE(descending ? -CompareVehicleRows(a, b, column.tag) : CompareVehicleRows(a, b, column.tag), 0)
+            << a.Value(column.tag) << " / " << b.Value(column.tag);
+      }
+    }
+  }
+}
+
+// A column click sorts what was read: the stores are not read again, and
+// a vehicle refreshed or removed afterwards keeps the shown rows right.
+TEST_F(VehicleListTest, ColumnClickSortsTheCopyAndRowsFollowChanges) {
+  Tautomobil v;
+  ASSERT_TRUE(cars.LoadCar(3, v));
+  v.tag = "0AA 0000";  // changed behind the list
+  cars.SaveCar(v);
+  ASSERT_TRUE(list.SortByCaption("RZ", false));
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  list.RefreshVehicle(3);  // as the window tells the list
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{3, 1, 2, 4, 5}));
+  Search("a");  // Adam, Chalupa, Hájek, Novák, Škoda Octavia ...
+  const std::vector<int32_t> shown = Ids();
+  list.RemoveVehicle(shown.front());
+  std::vector<int32_t> rest(shown.begin() + 1, shown.end());
+  EXPECT_EQ(Ids(), rest);
+  for (int32_t id : rest) {
+    EXPECT_EQ(list.Rows()[static_cast<size_t>(list.RowOfVehicle(id))].vehicleID, id);
+  }
+  Search("");
+  EXPECT_EQ(list.Rows().size(), 4u);
+}
+
+}  // namespace
