@@ -1,7 +1,7 @@
 // garvelctl bench: measures the storage work the program does at workshop
 // scale on a database folder (for example one made by garvelctl generate).
 // The save measurement runs on a copy in a temporary folder.
-#include <chrono>
+#include <ctime>
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
@@ -20,11 +20,20 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The processor time of this process (user and system): on a machine busy
+// with other work the wall clock measures the others too, while this
+// measures what our work costs. On a quiet machine the two agree, the files
+// being in the page cache (warmed below).
+struct Clock {
+  using time_point = double;
+  static time_point now() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+  }
+};
 
-double Ms(Clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
+double Ms(Clock::time_point since) { return Clock::now() - since; }
 
 long PeakRssMb() {
   rusage usage{};
@@ -73,6 +82,7 @@ int CmdBench(int argc, char** argv) {
   TStoreSet stores;
   if (!OpenStores(stores, fs, dir, options)) return 1;
   const double openMs = Ms(t);
+  const bool openedFromCache = stores.records->HeadsFromCache();
 
   // One vehicle with about 20 records, loaded many times.
   int32_t sample = -1;
@@ -225,7 +235,9 @@ int CmdBench(int argc, char** argv) {
   }
 
   std::printf("databáze: %s (%ld vozidel, %ld záznamů, %zu bajtů textů)\n", dir.c_str(), vehicles, records, textBytes);
-  std::printf("otevření všech osmi databází:       %s ms\n", Figure(openMs, 1, 8).c_str());
+  std::printf("časy: procesorový čas tohoto procesu (uživatel + systém)\n");
+  std::printf("otevření všech osmi databází:       %s ms%s\n", Figure(openMs, 1, 8).c_str(),
+              openedFromCache ? " (záznamy z mezipaměti)" : "");
   std::printf("LoadCarRecords (%zu záznamů):        %s ms\n", sampleCount, Figure(loadOneMs, 3, 8).c_str());
   std::printf("načtení všech záznamů s texty:      %s ms\n", Figure(loadAllMs, 1, 8).c_str());
   std::printf("  čtení souborů (cat):              %s ms (poměr %s)\n", Figure(catMs, 1, 8).c_str(),
@@ -234,7 +246,7 @@ int CmdBench(int argc, char** argv) {
   std::printf("nejvyšší spotřeba paměti:           %8ld MB\n", peakMb);
   std::printf("seznam vozidel: načtení a řazení:   %s ms\n", Figure(listLoadMs, 1, 8).c_str());
   std::printf("seznam vozidel: nejdelší úhoz:      %s ms\n", Figure(keystrokeMs, 1, 8).c_str());
-  std::printf("seznam vozidel: nejdelší řazení:    %s ms\n", Figure(sortMs, 1, 8).c_str());
+  std::printf("seznam vozidel: nejdelší klik na sloupec: %s ms\n", Figure(sortMs, 1, 8).c_str());
   std::printf("okno záznamů (%zu záznamů): načtení a seznam: %s ms\n", largestCount,
               Figure(windowFillMs, 2, 8).c_str());
   std::printf("okno záznamů: nejdelší úhoz hledání:         %s ms\n", Figure(windowKeystrokeMs, 2, 8).c_str());
