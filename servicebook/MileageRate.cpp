@@ -5,13 +5,10 @@
 
 namespace {
 
-constexpr double kLastCalendarDay = 2958465;  // 31.12.9999
+constexpr double kLastDay = kLastCalendarDay;
 
-// A day number from a date that may be damaged: not a number gives 0.
-int32_t WholeDay(double date) {
-  if (!std::isfinite(date)) return 0;
-  return static_cast<int32_t>(std::trunc(std::clamp(date, -kLastCalendarDay, kLastCalendarDay)));
-}
+// A day number from a date that may be damaged: a damaged date is missing.
+int32_t WholeDay(double date) { return static_cast<int32_t>(std::trunc(UsableDate(date))); }
 
 }  // namespace
 
@@ -21,7 +18,7 @@ TMileageRate ComputeMileageRate(const AZaznamy& records, TDateTime today, int km
   const TzaznamDb* first = nullptr;
   for (const Tzaznam& r : records) {
     const TzaznamDb& d = r.db;
-    if (d.kind != kKindDone || d.km < 0 || !(d.date > 0) || !std::isfinite(d.date)) continue;
+    if (d.kind != kKindDone || d.km < 0 || !(d.date > 0) || !IsUsableDate(d.date)) continue;
     if (!last || d.date > last->date) last = &d;
     if (!first || std::fabs(d.date - reference) < std::fabs(first->date - reference)) first = &d;
   }
@@ -52,6 +49,6 @@ int32_t EffectiveDate(const TzaznamDb& record, const TMileageRate& rate) {
   if (record.km < 0 || !(rate.kmPerDay > 0)) return day;
   const double estimate = std::nearbyint((static_cast<double>(record.km) - rate.lastKm) / rate.kmPerDay + rate.lastDate);
   if (!std::isfinite(estimate)) return day;
-  const int32_t e = static_cast<int32_t>(std::clamp(estimate, 1.0, kLastCalendarDay));
+  const int32_t e = static_cast<int32_t>(std::clamp(estimate, 1.0, kLastDay));
   return day == 0 || e < day ? e : day;
 }

@@ -245,7 +245,7 @@ bool ComputeVehicleStatistics(TCustomCarDb& cars, TCustomRecDb& records, const T
       t.minKm = std::min(t.minKm, db.km);
       t.maxKm = std::max(t.maxKm, db.km);
     }
-    if (db.date < t.firstDate) t.firstDate = db.date;
+    if (db.date >= 1 && db.date < t.firstDate) t.firstDate = db.date;  // a missing date lowers nothing
     if (db.date > t.lastDate) t.lastDate = db.date;
   }
 

@@ -68,11 +68,18 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
   return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / 86400000.0;
 }
 
-int DayNumber(TDateTime date) { return static_cast<int>(std::floor(date)); }
+bool IsUsableDate(TDateTime date) {
+  return std::isfinite(date) && date >= kFirstCalendarDay && date < kLastCalendarDay + 1.0;
+}
 
-TDateParts DecodeDate(TDateTime date) { return CivilFromDays(static_cast<int64_t>(std::floor(date)) - kEpochOffset); }
+TDateTime UsableDate(TDateTime date) { return IsUsableDate(date) ? date : 0; }
+
+int DayNumber(TDateTime date) { return static_cast<int>(std::floor(UsableDate(date))); }
+
+TDateParts DecodeDate(TDateTime date) { return CivilFromDays(DayNumber(date) - kEpochOffset); }
 
 TTimeParts DecodeTime(TDateTime date) {
+  date = UsableDate(date);
   double frac = std::fabs(date - std::floor(date));
   int64_t ms = std::llround(frac * 86400000.0);
   if (ms >= 86400000) ms = 86399999;

@@ -21,6 +21,16 @@ int DaysInMonth(int year, int month);
 // Day count of a valid date (no check; use IsValidDate first).
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond = 0);
+// The calendar's first and last day, 1.1.0001 and 31.12.9999.
+inline constexpr int kFirstCalendarDay = -693593;
+inline constexpr int kLastCalendarDay = 2958465;
+// A stored date is usable when it is a number whose day lies within the
+// calendar; anything else (not a number, infinite, far outside) is damage.
+bool IsUsableDate(TDateTime date);
+// The date when usable, else 0: a damaged date counts as missing.
+TDateTime UsableDate(TDateTime date);
+
+// Both take any value: a date that is not usable decodes as day 0.
 TDateParts DecodeDate(TDateTime date);
 TTimeParts DecodeTime(TDateTime date);
 int DayNumber(TDateTime date);  // the whole part, rounded toward minus infinity

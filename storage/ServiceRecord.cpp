@@ -16,6 +16,9 @@ enum : int {
   kOffReservedInts = 548, kReservedInts = 32,
 };
 
+// An effective day beyond the calendar is damage, read as none.
+int32_t UsableSortDate(int32_t day) { return day > kLastCalendarDay ? 0 : day; }
+
 const char* const kKindWords[] = {"DONE", "PLAN", "PLAN_NOWARN", "ORDER", "REFUEL", "TRIP"};
 
 }  // namespace
@@ -45,7 +48,9 @@ void DecodeRecord(const uint8_t* b, TzaznamDb& d) {
   d.globalId = DecodeCountedString(b + kOffGlobalId, 31);
   d.carID = DecodeInt32(b + kOffCarID);
   d.km = DecodeInt32(b + kOffKm);
-  d.date = DecodeDouble(b + kOffDate);
+  // A damaged date counts as missing everywhere; the raw bytes stay in the
+  // image for the check (RecordDateDamaged).
+  d.date = UsableDate(DecodeDouble(b + kOffDate));
   d.kind = DecodeInt32(b + kOffKind);
   d.popisBLOBID = DecodeInt32(b + kOffPopis);
   d.materialBLOBID = DecodeInt32(b + kOffMaterial);
@@ -61,7 +66,7 @@ void DecodeRecord(const uint8_t* b, TzaznamDb& d) {
   d.simpleInvoiceNrText = DecodeCountedString(b + kOffSimpleInvoiceNrText, 31);
   d.contractNrText = DecodeCountedString(b + kOffContractNrText, 31);
   d.receiptNrText = DecodeCountedString(b + kOffReceiptNrText, 31);
-  d.sortDate = DecodeInt32(b + kOffSortDate);
+  d.sortDate = UsableSortDate(DecodeInt32(b + kOffSortDate));
   d.flags = DecodeFixed32(b + kOffFlags);
 }
 
@@ -69,9 +74,9 @@ void DecodeRecordHead(const uint8_t* b, TRecordHead& h) {
   h.ID = DecodeInt32(b + kOffID);
   h.carID = DecodeInt32(b + kOffCarID);
   h.km = DecodeInt32(b + kOffKm);
-  h.date = DecodeDouble(b + kOffDate);
+  h.date = UsableDate(DecodeDouble(b + kOffDate));
   h.kind = DecodeInt32(b + kOffKind);
-  h.sortDate = DecodeInt32(b + kOffSortDate);
+  h.sortDate = UsableSortDate(DecodeInt32(b + kOffSortDate));
   h.flags = DecodeFixed32(b + kOffFlags);
 }
 
@@ -99,6 +104,11 @@ void EncodeRecord(const TzaznamDb& d, uint8_t* b) {
   EncodeCountedString(b + kOffReceiptNrText, 31, d.receiptNrText);
   EncodeInt32(b + kOffSortDate, d.sortDate);
   EncodeFixed32(b + kOffFlags, d.flags);
+}
+
+bool RecordDateDamaged(const TzaznamDb& d) {
+  const uint8_t* b = d.image.data();
+  return !IsUsableDate(DecodeDouble(b + kOffDate)) || DecodeInt32(b + kOffSortDate) > kLastCalendarDay;
 }
 
 std::string KindToText(int32_t kind) {

@@ -101,9 +101,14 @@ struct TRecordHead {
 // and the 32 reserved int32 -1.
 void InitRecord(Tzaznam& record, int32_t carID, int32_t kind);
 
+// A date or effective date that is not a calendar day (not a number,
+// infinite, outside 1.1.0001-31.12.9999) decodes as missing (0).
 void DecodeRecord(const uint8_t* bytes, TzaznamDb& db);
 void EncodeRecord(const TzaznamDb& db, uint8_t* bytes);
 void DecodeRecordHead(const uint8_t* bytes, TRecordHead& head);
+// Whether the record as read held such a damaged date (its image keeps the
+// stored bytes).
+bool RecordDateDamaged(const TzaznamDb& db);
 
 // "DONE", "PLAN", "PLAN_NOWARN", "ORDER", "REFUEL", "TRIP"; empty otherwise.
 std::string KindToText(int32_t kind);

@@ -50,7 +50,7 @@ void DecodeVehicle(const uint8_t* b, Tautomobil& v) {
   v.engineNumber = DecodeCountedString(b + kOffEngineNumber, 63);
   v.commentsBLOBID = DecodeInt32(b + kOffComments);
   v.ownerID = DecodeInt32(b + kOffOwner);
-  v.lastService = DecodeDouble(b + kOffLastService);
+  v.lastService = UsableDate(DecodeDouble(b + kOffLastService));
   v.month = DecodeInt32(b + kOffMonth);
   v.archived = DecodeFixed32(b + kOffArchived);
   v.layoutMark = DecodeInt32(b + kOffLayoutMark);

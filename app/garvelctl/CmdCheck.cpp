@@ -231,6 +231,7 @@ int CmdCheck(int argc, char** argv) {
         else if (!loaded && !BlobReadsWhole(c, texts, blob))
           c.Fault(recFile, owner + ": blob " + std::to_string(blob) + " not readable in full");
       }
+      if (RecordDateDamaged(r.db)) c.Fault(recFile, owner + ": date is not a calendar day (read as missing)");
       if (stores.cars->GetIndexForID(r.db.carID) < 0)
         c.Fault(recFile, "record " + std::to_string(id) + ": carID " + std::to_string(r.db.carID) + " names no vehicle");
     }

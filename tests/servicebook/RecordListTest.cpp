@@ -98,11 +98,13 @@ TEST(MileageRate, ReadingsAndTheirEdges) {
   EXPECT_EQ(zero.kmPerDay, 0);
   EXPECT_EQ(EffectiveDate(Rec(kKindPlan, kToday + 9, 6000).db, zero), static_cast<int32_t>(kToday) + 9);
   EXPECT_EQ(EffectiveDate(Rec(kKindPlan, 0, 6000).db, zero), 0);
-  // Damaged dates never reach an integer conversion.
+  // Damaged dates never reach an integer conversion: they count as missing.
   Tzaznam broken = Rec(kKindPlan, std::numeric_limits<double>::quiet_NaN(), 6000);
   EXPECT_EQ(EffectiveDate(broken.db, zero), 0);
   broken.db.date = 1e300;
-  EXPECT_EQ(EffectiveDate(broken.db, zero), 2958465);
+  EXPECT_EQ(EffectiveDate(broken.db, zero), 0);
+  broken.db.date = -1e300;
+  EXPECT_EQ(EffectiveDate(broken.db, zero), 0);
 }
 
 TEST(RecordList, RowsSortDatesAndSearch) {

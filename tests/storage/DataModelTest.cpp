@@ -222,6 +222,67 @@ TEST(RecordLayout, UnassignedBytesSurviveReadModifyWrite) {
   for (size_t i : {124, 163, 292, 419, 428, 547, 548, 679}) EXPECT_EQ(out[i], 0x5A) << i;
 }
 
+// A stored date that is no calendar day reads as missing, in the full record
+// and in the head that scans read; the image keeps the stored bytes so the
+// check can name the record. The date helpers take such values too.
+TEST(RecordLayout, DamagedDatesReadAsMissing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double date;
+    int32_t sortDate;
+    double wantDate;
+    int32_t wantSortDate;
+    bool damaged;
+  } cases[] = {
+      {45000.5, 45010, 45000.5, 45010, false},
+      {0, 0, 0, 0, false},
+      {-693593, 2958465, -693593, 2958465, false},  // 1.1.0001 and 31.12.9999
+      {2958465.99, 0, 2958465.99, 0, false},
+      {nan, 0, 0, 0, true},
+      {inf, 0, 0, 0, true},
+      {-inf, 0, 0, 0, true},
+      {1e300, 0, 0, 0, true},
+      {-1e300, 0, 0, 0, true},
+      {2958466, 0, 0, 0, true},   // 1.1.10000
+      {-693594, 0, 0, 0, true},   // 31.12.0000
+      {45000, 2958466, 45000, 0, true},
+      {45000, 2147483647, 45000, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    std::vector<uint8_t> disk(680, 0);
+    PutF64(disk, 72, c.date);
+    PutI32(disk, 420, c.sortDate);
+    TzaznamDb d;
+    DecodeRecord(disk.data(), d);
+    EXPECT_EQ(d.date, c.wantDate);
+    EXPECT_EQ(d.sortDate, c.wantSortDate);
+    EXPECT_EQ(RecordDateDamaged(d), c.damaged);
+    TRecordHead h;
+    DecodeRecordHead(disk.data(), h);
+    EXPECT_EQ(h.date, c.wantDate);
+    EXPECT_EQ(h.sortDate, c.wantSortDate);
+
+    const TDateParts parts = DecodeDate(c.date);
+    const TDateParts want = DecodeDate(c.wantDate);
+    EXPECT_EQ(parts.year, want.year);
+    EXPECT_EQ(parts.month, want.month);
+    EXPECT_EQ(parts.day, want.day);
+    EXPECT_EQ(DayNumber(c.date), DayNumber(c.wantDate));
+    EXPECT_LE(DecodeTime(c.date).hour, 23);
+  }
+  const TDateParts first = DecodeDate(-693593), last = DecodeDate(2958465.99);
+  EXPECT_EQ(first.year * 10000 + first.month * 100 + first.day, 10101);
+  EXPECT_EQ(last.year * 10000 + last.month * 100 + last.day, 99991231);
+
+  Tautomobil v;
+  std::vector<uint8_t> car(kVehicleWidth, 0);
+  EncodeVehicle(v, car.data());
+  PutF64(car, 592, 1e300);  // lastService
+  DecodeVehicle(car.data(), v);
+  EXPECT_EQ(v.lastService, 0);
+}
+
 TEST(RecordKinds, WordsAndCodes) {
   const char* words[] = {"DONE", "PLAN", "PLAN_NOWARN", "ORDER", "REFUEL", "TRIP"};
   for (int k = 1; k <= 6; ++k) {
