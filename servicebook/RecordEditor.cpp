@@ -73,6 +73,8 @@ std::string HoursText(double hours) { return QuantityText(kItemActivity, hours);
 
 void TRecordEditor::Reset(int32_t kind) {
   fields = TRecordEditorFields{};
+  loaded_ = Tzaznam{};
+  loadedPriceWork_ = loadedPriceMaterial_ = 0;
   fields.kind = kind;
   SetDateFields(fields, Today());
   lines_.clear();
@@ -96,8 +98,13 @@ void TRecordEditor::OpenExisting(const Tzaznam& record, bool locked) {
   listStyle_ = DecodeActivities(record.description, lines_);
   if (!listStyle_) lines_.clear();
   if (db.km >= 0) fields.km = std::to_string(db.km);
-  fields.priceWork = static_cast<int>(std::clamp<double>(RoundedPrice(db.priceWrk), -1, 1e9));
-  fields.priceMaterial = static_cast<int>(std::clamp<double>(RoundedPrice(db.priceMat), 0, 1e9));
+  // The prices as stored, rounded: a value beyond the typed range is shown
+  // as it is, not clamped.
+  fields.priceWork = static_cast<int>(std::clamp<double>(RoundedPrice(db.priceWrk), -1e9, 1e9));
+  fields.priceMaterial = static_cast<int>(std::clamp<double>(RoundedPrice(db.priceMat), -1e9, 1e9));
+  loaded_ = record;
+  loadedPriceWork_ = fields.priceWork;
+  loadedPriceMaterial_ = fields.priceMaterial;
   // An undated record shows today in the (hidden) date boxes rather than
   // 30.12.1899, so checking "Nejpozději dne" starts from a sensible date.
   if (db.date >= 1 && std::isfinite(db.date)) SetDateFields(fields, db.date);
@@ -143,6 +150,14 @@ bool TRecordEditor::Confirm() {
       !TimePart(fields.durationHours, 240, v) || !TimePart(fields.durationMinutes, 1440, v))
     return refuse("Údaje o čase jsou neplatné");
   if (!IsValidDate(fields.year, fields.month, fields.day)) return refuse("Neexistující datum.");
+  if (!listStyle_) {
+    // A loaded price is kept as it is; a typed one must fit the range.
+    if (fields.priceWork != loadedPriceWork_ && (fields.priceWork < -1 || fields.priceWork > kTextPriceLimit))
+      return refuse("Cena práce musí být mezi -1 a 999 999 (-1 znamená bez ceny).");
+    if (fields.priceMaterial != loadedPriceMaterial_ &&
+        (fields.priceMaterial < 0 || fields.priceMaterial > kTextPriceLimit))
+      return refuse("Cena materiálu musí být mezi 0 a 999 999.");
+  }
   return true;
 }
 
@@ -179,10 +194,18 @@ void TRecordEditor::WriteRecord(Tzaznam& record) const {
     db.priceWrk = RoundedPrice(work);
     db.priceMat = RoundedPrice(material);
   } else {
-    record.description = Utf8Prefix(CleanActivityText(fields.description), kFreeTextLimit);
-    record.material = Utf8Prefix(CleanActivityText(fields.material), kFreeTextLimit);
-    db.priceWrk = static_cast<float>(std::clamp(fields.priceWork, -1, kTextPriceLimit));
-    db.priceMat = static_cast<float>(std::clamp(fields.priceMaterial, 0, kTextPriceLimit));
+    // What was loaded and not changed goes back byte for byte: nothing is cut
+    // or rounded without the user doing it.
+    const bool opened = !isNew_;
+    record.description = opened && fields.description == loaded_.description
+                             ? loaded_.description
+                             : CleanActivityText(fields.description);
+    record.material =
+        opened && fields.material == loaded_.material ? loaded_.material : CleanActivityText(fields.material);
+    db.priceWrk = opened && fields.priceWork == loadedPriceWork_ ? loaded_.db.priceWrk
+                                                                 : static_cast<float>(fields.priceWork);
+    db.priceMat = opened && fields.priceMaterial == loadedPriceMaterial_ ? loaded_.db.priceMat
+                                                                         : static_cast<float>(fields.priceMaterial);
   }
 }
 

@@ -49,7 +49,11 @@ inline constexpr int kDefaultColumnMask = 0x8FFFFF;
 int EffectiveColumnMask(int storedMask);
 inline bool ColumnShown(int mask, int column) { return (mask >> column) & 1; }
 
-inline constexpr size_t kFreeTextLimit = 5000;  // "Úkony:" and "Materiál:" of the text style
+// What may be typed into "Úkony:" and "Materiál:" of the text style; a longer
+// text that was loaded is kept as it is.
+inline constexpr size_t kFreeTextLimit = 5000;
+// The range of a typed text-style price; a loaded price beyond it is kept
+// as long as it is not changed.
 inline constexpr int kTextPriceLimit = 999999;
 
 // What the window's controls hold. Multi-line texts use CR LF.
@@ -91,10 +95,13 @@ class TRecordEditor {
   // that becomes a performed service or an order gets today's date.
   void KindChanged(int32_t kind);
 
-  // "Přidat"/"Uložit": the checks in order, each failing with its message;
-  // true when the editor may close as confirmed.
+  // "Přidat"/"Uložit": the checks in order, each failing with its message
+  // (a typed text-style price out of range last); true when the editor may
+  // close as confirmed.
   bool Confirm();
-  // Writes the confirmed fields into the record (the caller's copy).
+  // Writes the confirmed fields into the record (the caller's copy). A text
+  // or price of the text style that was not changed is written exactly as it
+  // was loaded.
   void WriteRecord(Tzaznam& record) const;
 
   // Lines of the list style. Indexes are positions in the list.
@@ -156,6 +163,10 @@ class TRecordEditor {
 
   TRecordEditorSettings settings_;
   TActRecordList lines_;
+  // The record as opened (empty for a new one): what the text style keeps
+  // when its fields still show the loaded values.
+  Tzaznam loaded_;
+  int loadedPriceWork_ = 0, loadedPriceMaterial_ = 0;
   bool isNew_ = true;
   bool locked_ = false;
   bool changed_ = false;

@@ -419,6 +419,7 @@ void TActivityListView::PlaceEditors() {
 }
 
 void TActivityListView::CloseEditors() {
+  CommitTotal();
   if (editIndex_ < 0) return;
   const bool hadFocus = memo_->hasFocus() || std::any_of(values_.begin(), values_.end(), [](QLineEdit* e) {
                           return e && e->hasFocus();
@@ -461,8 +462,27 @@ void TActivityListView::MemoChanged() {
 
 void TActivityListView::ValueEdited(int column) {
   if (filling_ || editIndex_ < 0) return;
+  if (column == kColTotal || column == kColTotalVAT) {
+    if (pendingTotal_ != column) CommitTotal();
+    pendingTotal_ = column;
+    emit changed();
+    return;
+  }
+  CommitTotal();
   if (!editor_.SetLineValue(editIndex_, column, values_[column]->text().toStdString())) return;
   FillEditors(column);
+  viewport()->update();
+  emit changed();
+}
+
+void TActivityListView::CommitTotal() {
+  const int column = pendingTotal_;
+  pendingTotal_ = -1;
+  if (column < 0 || editIndex_ < 0 || editIndex_ >= static_cast<int>(editor_.Lines().size())) return;
+  // Not a number: nothing changes, as with the other cells.
+  if (!editor_.SetLineValue(editIndex_, column, values_[column]->text().toStdString())) return;
+  // Every cell shows the result, but a text being typed keeps its cursor.
+  FillEditors(QApplication::focusWidget() == memo_ ? kColText : -1);
   viewport()->update();
   emit changed();
 }
@@ -489,6 +509,9 @@ bool TActivityListView::eventFilter(QObject* watched, QEvent* event) {
       return true;  // the dialog does not close or confirm on these
     }
   } else if (event->type() == QEvent::FocusOut) {
+    // A typed total counts as soon as its cell is left, before whatever took
+    // the focus acts on the line.
+    if (pendingTotal_ >= 0 && watched == values_[pendingTotal_]) CommitTotal();
     CloseEditorsLater();
   }
   return QAbstractScrollArea::eventFilter(watched, event);

@@ -39,7 +39,12 @@ class TActivityListView : public QAbstractScrollArea {
   void Select(int index);
   // Lays the editors over the line and focuses the column's one.
   void OpenEditors(int index, int column);
+  // Closes the editors; a typed line total takes effect first.
   void CloseEditors();
+  // A line total is applied once, when its cell is left (or the editors
+  // close, or a command of the window runs), from the line as it was when
+  // typing began: typed digit by digit it would divide by its own results.
+  void CommitTotal();
   bool Editing() const { return editIndex_ >= 0; }
   int EditedLine() const { return editIndex_; }
   QWidget* ColumnEditor(int column) const;
@@ -89,6 +94,7 @@ class TActivityListView : public QAbstractScrollArea {
   int current_ = -1;
   int anchor_ = -1;
   int editIndex_ = -1;
+  int pendingTotal_ = -1;  // the total column typed into and not yet applied
   QLineEdit* clickedValue_ = nullptr;  // took the focus by a click not yet delivered
   int mask_ = 0;
   bool readOnly_ = false;

@@ -16,8 +16,10 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,11 +34,13 @@
 #include "storage/Picture.h"
 #include "ui/ActivityListView.h"
 #include "ui/DialogParts.h"
+#include "ui/ElidedLabel.h"
 #include "ui/HelpKey.h"
 #include "ui/IconPictures.h"
 #include "ui/IconsForm.h"
 #include "ui/MemoText.h"
 #include "ui/ReusedDialog.h"
+#include "ui/ScreenFit.h"
 #include "ui/SelectItems.h"
 
 namespace {
@@ -53,6 +57,10 @@ int ComboIndexOfKind(int32_t kind) {
     if (kComboKinds[i] == kind) return i;
   return 3;
 }
+
+// The editor's size at every opening, within the screen.
+constexpr int kWidth = 1100;
+constexpr int kHeight = 680;
 
 bool EditableKind(int32_t kind) {
   return kind == kKindDone || kind == kKindPlan || kind == kKindPlanNoWarn || kind == kKindOrder;
@@ -197,16 +205,14 @@ QWidget* TPridatForm::BuildTopRow() {
   imgCalcDur_->setAutoDefault(false);
   time->addWidget(imgCalcDur_, 1, 4);
   row->addWidget(timeGroup_);
-  row->addStretch();
 
-  vehicle_ = new QLabel(top);
+  vehicle_ = new TElidedLabel(top);
   vehicle_->setObjectName("lblVehicle");
-  vehicle_->setTextFormat(Qt::PlainText);
   vehicle_->setAlignment(Qt::AlignRight | Qt::AlignTop);
   QFont bold = vehicle_->font();
   bold.setBold(true);
   vehicle_->setFont(bold);
-  row->addWidget(vehicle_);
+  row->addWidget(vehicle_, 1);
   return top;
 }
 
@@ -362,26 +368,20 @@ void TPridatForm::BuildControls() {
   auto changed = [this] { Handle([this] { Changed(); }); };
   for (QSpinBox* s : {Dden_, Dmesic_, Drok_, cenap_, cenam_}) connect(s, &QSpinBox::valueChanged, this, changed);
   for (QLineEdit* e : {stavkm_, edStH_, edStMin_, edDurH_, edDurMin_}) connect(e, &QLineEdit::textEdited, this, changed);
-  for (QPlainTextEdit* e : {Popis_, material_}) {
-    connect(e, &QPlainTextEdit::textChanged, this, [e] {
-      // The box takes no more than the record keeps, so nothing typed is
-      // cut off silently on saving.
-      // (Line breaks are stored as two characters.)
-      const qsizetype limit = static_cast<qsizetype>(kFreeTextLimit);
-      QString text = e->toPlainText();
-      if (text.size() + text.count('\n') <= limit) return;
-      while (text.size() + text.count('\n') > limit) text.chop(text.size() + text.count('\n') - limit);
-      e->setPlainText(text);
-      e->moveCursor(QTextCursor::End);
+  popisText_.box = Popis_;
+  materialText_.box = material_;
+  for (TFreeTextBox* t : {&popisText_, &materialText_}) {
+    connect(t->box, &QPlainTextEdit::textChanged, this, [this, t] {
+      if (!showing_) FreeTextTyped(*t);
     });
-    connect(e, &QPlainTextEdit::textChanged, this, changed);
+    connect(t->box, &QPlainTextEdit::textChanged, this, changed);
   }
   for (QCheckBox* c : {chbLatest_, chbLaborVAT_, chbPaid_}) connect(c, &QCheckBox::toggled, this, changed);
   connect(cbKind_, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i >= 0) Handle([this, i] { editor_.KindChanged(kComboKinds[i]); });
   });
-  connect(list_, &TActivityListView::changed, this, [this] { Handle([] {}); });
-  connect(list_, &TActivityListView::selectionChanged, this, [this] { Handle([] {}); });
+  connect(list_, &TActivityListView::changed, this, [this] { Handle([] {}, false); });
+  connect(list_, &TActivityListView::selectionChanged, this, [this] { Handle([] {}, false); });
   connect(list_, &TActivityListView::iconRequested, this, [this](int i) { Handle([this, i] { ChooseLineIcon(i); }); });
   connect(list_, &TActivityListView::deleteRequested, this, [this] { Handle([this] { sbTrashClick(); }); });
   connect(btnOK_, &QPushButton::clicked, this, [this] { Handle([this] { btnOKClick(); }); });
@@ -416,17 +416,69 @@ void TPridatForm::BuildControls() {
   key(QKeySequence(Qt::CTRL | Qt::Key_M), this, [this] { sbAddItemClick(kItemMaterial); });
   key(QKeySequence(Qt::CTRL | Qt::Key_Up), list_, [this] { sbMoveClick(-1); });
   key(QKeySequence(Qt::CTRL | Qt::Key_Down), list_, [this] { sbMoveClick(+1); });
-  resize(1100, 680);
+  ResizeWithinScreen(this, kWidth, kHeight);
 }
 
 template <typename Event>
-void TPridatForm::Handle(Event event) {
+void TPridatForm::Handle(Event event, bool commitTotal) {
   if (showing_) return;
   GuardedSlot("Editor záznamu", [&] {
+    if (commitTotal) list_->CommitTotal();
     ReadControls();
     event();
   });
   ShowState();
+}
+
+namespace {
+
+// A line break is two characters in the record.
+qsizetype StoredLength(const QString& text) { return text.size() + text.count('\n'); }
+
+}  // namespace
+
+void TPridatForm::FreeTextTyped(TFreeTextBox& t) {
+  t.typed = true;
+  // The box takes no more than the limit, and a loaded text beyond it no
+  // more than it has: what was just typed or pasted (before the cursor) is
+  // cut, never the text that was there.
+  QPlainTextEdit* e = t.box;
+  const qsizetype before = e->property("keptLength").toLongLong();
+  const qsizetype allowed = std::max(static_cast<qsizetype>(kFreeTextLimit), before);
+  QString text = e->toPlainText();
+  if (StoredLength(text) > allowed) {
+    QTextCursor cursor = e->textCursor();
+    const int end = cursor.position();
+    int start = end;
+    for (qsizetype excess = StoredLength(text) - allowed; excess > 0 && start > 0;) {
+      --start;
+      excess -= text[start] == '\n' ? 2 : 1;
+      if (start > 0 && text[start].isLowSurrogate() && text[start - 1].isHighSurrogate()) --start;
+    }
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    {
+      const QSignalBlocker block(e);
+      cursor.removeSelectedText();
+      e->setTextCursor(cursor);
+    }
+    text = e->toPlainText();
+    if (StoredLength(text) > allowed) {  // nothing before the cursor to take
+      while (StoredLength(text) > allowed) text.chop(StoredLength(text) - allowed);
+      const QSignalBlocker block(e);
+      e->setPlainText(text);
+      e->moveCursor(QTextCursor::End);
+    }
+  }
+  e->setProperty("keptLength", StoredLength(text));
+}
+
+void TPridatForm::ShowFreeText(TFreeTextBox& t, const std::string& text) {
+  if (t.shown == text) return;
+  t.box->setPlainText(ToMemoText(text));
+  t.box->setProperty("keptLength", StoredLength(t.box->toPlainText()));
+  t.shown = text;
+  t.typed = false;
 }
 
 void TPridatForm::OpenNew(const Tautomobil& car, int32_t kind) {
@@ -434,8 +486,11 @@ void TPridatForm::OpenNew(const Tautomobil& car, int32_t kind) {
   editor_ = TRecordEditor(RecordEditorSettingsFrom(Config()));
   editor_.OpenNew(kind);
   setWindowTitle(QString::fromUtf8("Přidat nový záznam"));
+  ResizeWithinScreen(this, kWidth, kHeight);  // whatever the previous record made of it
   btnOK_->setText(QString::fromUtf8("&Přidat"));
   ResetList();
+  popisText_.shown.reset();
+  materialText_.shown.reset();
   ShowState();
   Dden_->setFocus();
 }
@@ -445,8 +500,11 @@ void TPridatForm::OpenExisting(const Tautomobil& car, const Tzaznam& record, boo
   editor_ = TRecordEditor(RecordEditorSettingsFrom(Config()));
   editor_.OpenExisting(record, locked);
   setWindowTitle(QString::fromUtf8("Změna záznamu"));
+  ResizeWithinScreen(this, kWidth, kHeight);
   btnOK_->setText(QString::fromUtf8("&Uložit"));
   ResetList();
+  popisText_.shown.reset();
+  materialText_.shown.reset();
   ShowState();
   (locked ? static_cast<QWidget*>(btnUnlock_) : static_cast<QWidget*>(stavkm_))->setFocus();
 }
@@ -473,8 +531,11 @@ void TPridatForm::ReadControls() {
   f.startMinutes = S(edStMin_->text());
   f.durationHours = S(edDurH_->text());
   f.durationMinutes = S(edDurMin_->text());
-  f.description = FromMemoText(Popis_->toPlainText());
-  f.material = FromMemoText(material_->toPlainText());
+  for (auto [t, text] : {std::pair{&popisText_, &f.description}, std::pair{&materialText_, &f.material}}) {
+    if (!t->typed) continue;
+    *text = FromMemoText(t->box->toPlainText());
+    t->shown = *text;
+  }
   f.priceWork = cenap_->value();
   f.priceMaterial = cenam_->value();
   f.laborVAT = chbLaborVAT_->isChecked();
@@ -518,6 +579,7 @@ void TPridatForm::ShowState() {
   const TRecordEditorFields& f = editor_.fields;
   const bool locked = editor_.Locked();
   vehicle_->setText(Q(VehicleDisplayName(car_)));
+  vehicle_->setToolTip(vehicle_->text());
   SetSpinValue(Dden_, f.day, 1, 31);
   SetSpinValue(Dmesic_, f.month, 1, 12);
   SetSpinValue(Drok_, f.year, 1990, 2050);
@@ -532,8 +594,8 @@ void TPridatForm::ShowState() {
   for (const auto& [edit, text] : times)
     if (edit->text() != Q(*text)) edit->setText(Q(*text));
   timeGroup_->setVisible(editor_.TimeGroupShown());
-  if (FromMemoText(Popis_->toPlainText()) != f.description) Popis_->setPlainText(ToMemoText(f.description));
-  if (FromMemoText(material_->toPlainText()) != f.material) material_->setPlainText(ToMemoText(f.material));
+  ShowFreeText(popisText_, f.description);
+  ShowFreeText(materialText_, f.material);
   SetSpinValue(cenap_, f.priceWork, -1, kTextPriceLimit);
   SetSpinValue(cenam_, f.priceMaterial, 0, kTextPriceLimit);
   chbLaborVAT_->setChecked(f.laborVAT);

@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QTimer>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "servicebook/RecordEditor.h"
 #include "shell/TimerLink.h"
@@ -25,6 +27,7 @@ class QSpinBox;
 class QStackedWidget;
 class QToolButton;
 class TActivityListView;
+class TElidedLabel;
 
 class TPridatForm : public QDialog {
   Q_OBJECT
@@ -71,8 +74,20 @@ class TPridatForm : public QDialog {
   // Runs an event between reading and showing the controls; events the
   // window causes itself while showing are ignored, and nothing thrown
   // leaves the slot.
+  // A line total typed in the list takes effect before the event, except
+  // for the list's own reports of typing.
   template <typename Event>
-  void Handle(Event event);
+  void Handle(Event event, bool commitTotal = true);
+  // A free-text box of the text style: what it shows and whether the user
+  // typed into it. A text that was not typed into is not read back, so the
+  // loaded text is kept as it was, whatever the box makes of its line breaks.
+  struct TFreeTextBox {
+    QPlainTextEdit* box = nullptr;
+    std::optional<std::string> shown;
+    bool typed = false;
+  };
+  void FreeTextTyped(TFreeTextBox& box);
+  void ShowFreeText(TFreeTextBox& box, const std::string& text);
 
   TRecordEditor editor_;
   Tautomobil car_;
@@ -81,7 +96,7 @@ class TPridatForm : public QDialog {
   QTimer closeLinkTimer_;
   int linkTicks_ = 0;
 
-  QLabel* vehicle_;
+  TElidedLabel* vehicle_;
   QCheckBox* chbLatest_;
   QWidget* dateBoxes_;
   QSpinBox *Dden_, *Dmesic_, *Drok_;
@@ -101,6 +116,7 @@ class TPridatForm : public QDialog {
   QList<QWidget*> vatWidgets_;
   QCheckBox *chbLaborVAT_, *chbPaid_;
   QPlainTextEdit *Popis_, *material_;
+  TFreeTextBox popisText_, materialText_;
   QSpinBox *cenap_, *cenam_;
   QPushButton *btnUnlock_, *btnOK_, *btnCancel_;
 };

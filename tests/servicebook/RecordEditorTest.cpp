@@ -201,6 +201,71 @@ TEST_F(RecordEditorTest, OpeningPicksTheStyleFromTheDescription) {
   EXPECT_FLOAT_EQ(out.db.priceWrk, -1);
 }
 
+// The text style writes back what was loaded and not changed, byte for
+// byte: a text longer than the box takes, a price beyond the typed range, a
+// price with a fraction. A typed price out of range is refused before
+// anything is written.
+TEST_F(RecordEditorTest, TextStyleKeepsWhatWasLoadedAndRefusesTypedPricesOutOfRange) {
+  std::string longText;
+  while (longText.size() < 7005) longText += "výměna\nkol\rA ";
+  longText.resize(7005);
+  Tzaznam r = Record(kKindDone, longText);
+  r.material = std::string(6000, 'm');
+  r.db.km = 1000;
+  r.db.priceWrk = 12.5f;
+  r.db.priceMat = 1500000;
+  TRecordEditor e;
+  e.OpenExisting(r, false);
+  ASSERT_FALSE(e.ListStyle());
+  EXPECT_EQ(e.fields.priceMaterial, 1500000);  // shown as it is
+  e.fields.km = "1200";
+  e.MarkChanged();
+  ASSERT_TRUE(e.Confirm());
+  Tzaznam out = r;
+  e.WriteRecord(out);
+  EXPECT_EQ(out.db.km, 1200);
+  EXPECT_EQ(out.description, longText);
+  EXPECT_EQ(out.material, r.material);
+  EXPECT_EQ(out.db.priceWrk, 12.5f);
+  EXPECT_EQ(out.db.priceMat, 1500000.0f);
+
+  struct Case {
+    int work, material;
+    const char* refusal;  // nullptr: accepted
+  } cases[] = {
+      {-1, 999999, nullptr},
+      {999999, 0, nullptr},
+      {-2, 1500000, "Cena práce musí být mezi -1 a 999 999 (-1 znamená bez ceny)."},
+      {1000000, 1500000, "Cena práce musí být mezi -1 a 999 999 (-1 znamená bez ceny)."},
+      {13, 1400000, "Cena materiálu musí být mezi 0 a 999 999."},
+      {13, -1, "Cena materiálu musí být mezi 0 a 999 999."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.work);
+    e.OpenExisting(r, false);
+    e.fields.priceWork = c.work;
+    e.fields.priceMaterial = c.material;
+    e.MarkChanged();
+    notifier.shown.clear();
+    EXPECT_EQ(e.Confirm(), c.refusal == nullptr);
+    if (c.refusal) {
+      ASSERT_EQ(notifier.shown.size(), 1u);
+      EXPECT_EQ(notifier.shown[0].text, c.refusal);
+      EXPECT_EQ(notifier.shown[0].caption, "Chyba");
+      continue;
+    }
+    e.WriteRecord(out);
+    EXPECT_EQ(out.db.priceWrk, static_cast<float>(c.work));
+    EXPECT_EQ(out.db.priceMat, static_cast<float>(c.material));
+  }
+
+  // A typed text is cleaned of the list's control characters, not cut.
+  e.OpenExisting(r, false);
+  e.fields.description = longText + "\x02";
+  e.WriteRecord(out);
+  EXPECT_EQ(out.description, longText + "]");
+}
+
 TEST_F(RecordEditorTest, UndatedPlanTurnedIntoServiceGetsToday) {
   Tzaznam plan = Record(kKindPlan, "");
   plan.db.date = 0;

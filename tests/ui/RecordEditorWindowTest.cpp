@@ -116,6 +116,7 @@ TEST_F(EditorWindowTest, NewServiceWithActivitiesMaterialAndSums) {
   auto* total = Child<QLineEdit>(list, "edTotalPrice");
   total->clear();
   Type(total, "100");  // quantity 1 (a performed service's default) at 100
+  Key(total, Qt::Key_Return);
   EXPECT_FLOAT_EQ(form.Editor().Lines()[1].price, 100);
   Child<QToolButton>(&form, "sbAddMaterial")->click();
   Child<QLineEdit>(list, "edPrice")->clear();
@@ -171,14 +172,16 @@ TEST_F(EditorWindowTest, ClickOpensTheColumnsEditorsAndPasteNeedsTheListFocus) {
   EXPECT_TRUE(Child<QLineEdit>(list, "edTotalPrice")->hasFocus());
   Child<QLineEdit>(list, "edTotalPrice")->clear();
   Type(Child<QLineEdit>(list, "edTotalPrice"), "300");
-  EXPECT_FLOAT_EQ(form.Editor().Lines()[0].count, 1);
-  EXPECT_FLOAT_EQ(form.Editor().Lines()[0].price, 300);
+  EXPECT_FLOAT_EQ(form.Editor().Lines()[0].count, 0);  // the total counts when its cell is left
   // A click into another open cell, left of its digits, takes the whole
   // value: what is typed replaces it.
   auto* price = Child<QLineEdit>(list, "edPrice");
   ASSERT_TRUE(price->isVisible());
   QTest::mouseClick(price, Qt::LeftButton, Qt::NoModifier, QPoint(3, price->height() / 2));
   EXPECT_TRUE(price->hasFocus());
+  EXPECT_FLOAT_EQ(form.Editor().Lines()[0].count, 1);
+  EXPECT_FLOAT_EQ(form.Editor().Lines()[0].price, 300);
+  EXPECT_EQ(price->text(), QString::fromUtf8("300,00"));
   QTest::keyClicks(price, "150");
   EXPECT_FLOAT_EQ(form.Editor().Lines()[0].price, 150);
   EXPECT_EQ(Child<QLineEdit>(list, "edTotalPrice")->text(), QString::fromUtf8("150,00"));
@@ -411,4 +414,95 @@ TEST_F(EditorWindowTest, TextStyleBoxesTakeNoMoreThanIsStored) {
   form.Editor().WriteRecord(out);
   EXPECT_EQ(out.description.size(), kFreeTextLimit);
   EXPECT_EQ(FromMemoText(popis->toPlainText()), out.description);  // what is shown is what is kept
+}
+
+// A line total is applied once, from the line as it was when typing began,
+// however it is committed: typed digit by digit it must not divide by its
+// own intermediate results.
+TEST_F(EditorWindowTest, TypedTotalAppliesOnceWhenTheCellIsLeft) {
+  struct Case {
+    const char* how;
+    std::function<void(TPridatForm&, QLineEdit*)> commit;
+  } cases[] = {
+      {"Enter", [](TPridatForm&, QLineEdit* total) { Key(total, Qt::Key_Return); }},
+      {"Escape", [](TPridatForm&, QLineEdit* total) { Key(total, Qt::Key_Escape); }},
+      {"another cell", [](TPridatForm& form, QLineEdit*) {
+         auto* count = Child<QLineEdit>(form.List(), "edCount");
+         QTest::mouseClick(count, Qt::LeftButton);
+       }},
+      {"confirming", [](TPridatForm& form, QLineEdit*) { Child<QPushButton>(&form, "btnOK")->click(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TPridatForm form;
+    form.OpenNew(car_, kKindOrder);  // new lines of an order: quantity 0, the hourly rate 200
+    form.show();
+    QApplication::processEvents();
+    Child<QToolButton>(&form, "sbAddAction")->click();
+    TActivityListView* list = form.List();
+    auto* total = Child<QLineEdit>(list, "edTotalPrice");
+    ASSERT_TRUE(total->isVisible());
+    total->setFocus();
+    total->selectAll();
+    QTest::keyClicks(total, "300");
+    EXPECT_FLOAT_EQ(form.Editor().Lines()[0].count, 0);
+    EXPECT_FLOAT_EQ(form.Editor().Lines()[0].price, 200);
+    c.commit(form, total);
+    EXPECT_FLOAT_EQ(form.Editor().Lines()[0].count, 1.5f);  // 1:30 at 200
+    EXPECT_FLOAT_EQ(form.Editor().Lines()[0].price, 200);
+    EXPECT_EQ(form.Editor().CellText(0, kColCount), "1:30");
+  }
+}
+
+// Opening and saving a text-style record changes nothing the user did not
+// change: a description longer than the box takes (with lone line breaks)
+// and a material price beyond the typed range go back as they were.
+TEST_F(EditorWindowTest, TextStyleRecordKeepsItsLoadedTextAndPrice) {
+  std::string longText;
+  while (longText.size() < 7005) longText += "Oprava podvozku\nkontrola\r\n";
+  longText.resize(7005);
+  Tzaznam r;
+  InitRecord(r, 3, kKindDone);
+  r.db.km = 1000;
+  r.description = longText;
+  r.material = "olej";
+  r.db.priceMat = 1500000;
+  r.db.priceWrk = 800;
+  TPridatForm form;
+  form.OpenExisting(car_, r, true);
+  form.show();
+  auto* popis = Child<QPlainTextEdit>(&form, "Popis");
+  EXPECT_EQ(popis->toPlainText().size(), ToMemoText(longText).size());
+  EXPECT_EQ(Child<QSpinBox>(&form, "cenam")->value(), 1500000);
+  Child<QPushButton>(&form, "btnUnlock")->click();
+  auto* km = Child<QLineEdit>(&form, "stavkm");
+  km->selectAll();
+  QTest::keyClicks(km, "1200");
+  // Typing into the text that is already longer than the box takes adds
+  // nothing and cuts nothing.
+  popis->moveCursor(QTextCursor::End);
+  QTest::keyClicks(popis, "xyz");
+  EXPECT_EQ(FromMemoText(popis->toPlainText()).size(), FromMemoText(ToMemoText(longText)).size());
+  ASSERT_TRUE(Child<QPushButton>(&form, "btnOK")->isVisible());
+  Child<QPushButton>(&form, "btnOK")->click();
+  ASSERT_EQ(form.result(), QDialog::Accepted) << (notifier_.shown.empty() ? "" : notifier_.shown.back().text);
+  Tzaznam out = r;
+  form.Editor().WriteRecord(out);
+  EXPECT_EQ(out.db.km, 1200);
+  EXPECT_FLOAT_EQ(out.db.priceMat, 1500000);
+  EXPECT_FLOAT_EQ(out.db.priceWrk, 800);
+  // The box was typed into, so its text counts, line breaks as the box
+  // keeps them; nothing of it is cut.
+  EXPECT_EQ(out.description, FromMemoText(ToMemoText(longText)));
+
+  // Untouched, the description goes back byte for byte.
+  form.OpenExisting(car_, r, false);
+  form.show();
+  km->selectAll();
+  QTest::keyClicks(km, "1300");
+  Child<QPushButton>(&form, "btnOK")->click();
+  form.Editor().WriteRecord(out);
+  EXPECT_EQ(out.db.km, 1300);
+  EXPECT_EQ(out.description, longText);
+  EXPECT_FLOAT_EQ(out.db.priceMat, 1500000);
 }
