@@ -41,7 +41,7 @@ void Format(const TVINEntry& e, const TCatalogue& c, std::vector<std::string>& o
   if (!e.subtype.empty()) out.push_back("subtype=" + Prefixed(FindSubTypeByName(c, mm.model, e.subtype), e.subtype));
   if (!e.engine.empty())
     out.push_back("engine=" + Prefixed(FindEngineByName(c, mm.concern, mm.manufacturer, e.engine), e.engine));
-  if (!e.info.empty()) out.push_back("info=" + OneLine(e.info, kLineBreakCode));
+  if (!e.info.empty()) out.push_back("info=" + ReplaceLineBreaks(e.info, kLineBreakCode));
   if (!e.reference.empty()) out.push_back("reference=" + e.reference);
   for (const auto& child : e.children) Format(*child, c, out);
   out.push_back("END");

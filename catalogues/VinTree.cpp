@@ -124,7 +124,7 @@ void DeleteVINEntry(TVINTree& tree, const TVINEntry& entry) {
 
 std::string VINEntryLine(const TVINEntry& e, TVINSortMode mode) {
   if (mode == TVINSortMode::ByMask)
-    return e.mask + " (" + e.manuf + " " + e.model + " " + e.subtype + " " + e.engine + "; " + OneLine(e.info, "|") + ")";
+    return e.mask + " (" + e.manuf + " " + e.model + " " + e.subtype + " " + e.engine + "; " + ReplaceLineBreaks(e.info, "|") + ")";
   std::string line;
   for (const std::string* s : {&e.manuf, &e.model, &e.subtype, &e.engine})
     if (!s->empty()) line += *s + " ";

@@ -50,7 +50,7 @@ std::string MinutesText(int32_t minutes) {
 std::string DurationText(int32_t minutes) { return minutes < 0 ? std::string() : MinutesText(minutes); }
 
 std::string DescriptionShown(const Tzaznam& r) {
-  return OneLine(ActivitiesOneLine(r.db.kind, r.db.flags, r.description, TVatSettings{}), ", ");
+  return ReplaceLineBreaks(ActivitiesOneLine(r.db.kind, r.db.flags, r.description, TVatSettings{}), ", ");
 }
 
 // Every item with its quantity, unit price and total as the file carries
@@ -58,7 +58,7 @@ std::string DescriptionShown(const Tzaznam& r) {
 std::string DescriptionWithValues(const Tzaznam& r) {
   const TVatSettings asStored{false, 0};
   std::string text =
-      OneLine(FormatActivities(r.db.kind, r.db.flags, r.description, 0, "", "; ", ' ', asStored), ", ");
+      ReplaceLineBreaks(FormatActivities(r.db.kind, r.db.flags, r.description, 0, "", "; ", ' ', asStored), ", ");
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "; ") == 0) text.resize(text.size() - 2);
   return text;
 }

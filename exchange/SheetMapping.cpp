@@ -382,7 +382,7 @@ bool RememberMapping(const TSheet& sheet, const TSheetMapping& mapping, const st
   }
   const std::string section = MemorySection(sheet);
   return UpdateIniFile(memoryFile, [&](TIniFile& ini) {
-    ini.Set(section, "header", OneLine(header, " "));
+    ini.Set(section, "header", ReplaceLineBreaks(header, " "));
     ini.Set(section, "columns", std::to_string(columns));
     ini.Set(section, "map", map);
     ini.Set(section, "dates", DateOrderKey(mapping.dateOrder));
@@ -392,7 +392,7 @@ bool RememberMapping(const TSheet& sheet, const TSheetMapping& mapping, const st
 std::string ColumnName(const TSheet& sheet, const TSheetMapping& mapping, size_t column) {
   if (mapping.header) {
     const std::string name = TrimBlanks(sheet.Cell(0, column));
-    if (!name.empty()) return OneLine(name, " ");
+    if (!name.empty()) return ReplaceLineBreaks(name, " ");
   }
   return "Sloupec " + std::to_string(column + 1);
 }

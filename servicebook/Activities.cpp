@@ -196,7 +196,8 @@ std::string QuantityText(uint8_t itemType, double count) {
   if (itemType == kItemMaterial) return FormatFixed(count, 2);
   if (!std::isfinite(count)) count = 0;
   const double whole = std::trunc(count);
-  const int minutes = static_cast<int>(std::round(std::fabs(count - whole) * 60));
+  // Minutes round half to even: 0.375 h is 0:22.
+  const int minutes = static_cast<int>(std::nearbyint(std::fabs(count - whole) * 60));
   return (count < 0 ? "-" : "") + DotFixed(std::fabs(whole), 0) + ":" + ZeroPad(minutes, 2);
 }
 
@@ -225,9 +226,12 @@ std::string FormatActivities(int32_t kind, uint32_t flags, const std::string& de
   std::string result;
   for (const TRawLine& raw : lines) {
     const auto& f = raw.fields;
+    // A line that ends right after its text has no item type to judge: it
+    // ends before its count, like any other short line. Only an item type
+    // that is there and wrong gives the description as it is.
+    if (f.size() < 2 || f[0].endedLine || !f[0].terminated) return "";
     int32_t itemType = -1;
-    if (f.size() < 2 || !ParseIntStrict(f[1].value, itemType) || (itemType != 0 && itemType != 1))
-      return description;
+    if (!ParseIntStrict(f[1].value, itemType) || (itemType != 0 && itemType != 1)) return description;
     float price = 0, count = 0;
     if (f.size() < 6 || !ParseFloatStrict(f[4].value, price) || !ParseFloatStrict(f[5].value, count)) return "";
     for (size_t i = 0; i < 5; ++i)

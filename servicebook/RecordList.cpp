@@ -24,7 +24,7 @@ bool MatchesSearch(const std::string& description, const std::string& search) {
 }
 
 std::string RecordListText(const Tzaznam& record, const TVatSettings& vat) {
-  return OneLine(ActivitiesOneLine(record.db.kind, record.db.flags, record.description, vat), ", ");
+  return ReplaceLineBreaks(ActivitiesOneLine(record.db.kind, record.db.flags, record.description, vat), ", ");
 }
 
 std::string KindPriceLabel(int32_t kind) {

@@ -147,7 +147,7 @@ std::vector<TReminderRow> ScanReminders(TCustomCarDb& cars, TCustomRecDb& record
       row.overdue = row.dueDay < today;
       row.date = (row.overdue ? "* " : "") + DateText(row.dueDay);
       FillVehicleColumns(row, cache, cars, customers);
-      row.description = OneLine(ActivitiesOneLine(head.kind, head.flags, record.description, settings.vat), ", ");
+      row.description = ReplaceLineBreaks(ActivitiesOneLine(head.kind, head.flags, record.description, settings.vat), ", ");
       row.price = PriceColumn(record.db, settings.vat);
       row.invoice = record.db.invoiceNrText;
       row.rawDescription = record.description;

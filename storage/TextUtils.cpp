@@ -198,16 +198,6 @@ std::string ReplaceAll(std::string text, std::string_view what, std::string_view
   return out;
 }
 
-std::string OneLine(std::string_view text, std::string_view separator) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '\r') out += separator;
-    else if (c != '\n') out.push_back(c);
-  }
-  return out;
-}
-
 std::string TrimBlanks(std::string_view text) {
   const char* blanks = " \t\r\n";
   size_t b = text.find_first_not_of(blanks);

@@ -25,8 +25,6 @@ std::string IdentifierChars(std::string_view text);
 // Replaces every occurrence, scanning on after each inserted replacement;
 // an empty `what` changes nothing.
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view by);
-// Every CR becomes `separator`, every LF is removed.
-std::string OneLine(std::string_view text, std::string_view separator);
 // Every line break (CR LF, CR or LF) becomes `by`.
 std::string ReplaceLineBreaks(std::string_view text, std::string_view by);
 // Removes leading and trailing tab, LF, CR and blank.

@@ -188,12 +188,10 @@ void TblizkoForm::Fill() {
   for (int c = 0; c < kReminderColumnCount; ++c) {
     const bool visible = rows_.empty() || shown[static_cast<size_t>(c)];
     list_->setColumnHidden(c, !visible);
-    if (!visible || c == kRemColDescription) continue;
-    // The widths suit a small font; with a larger one a column may grow up
-    // to twice as wide to show its texts (the plate ends the vehicle's name).
-    const int width = ReminderColumns()[static_cast<size_t>(c)].width;
-    list_->resizeColumnToContents(c);
-    list_->setColumnWidth(c, rows_.empty() ? width : std::clamp(list_->columnWidth(c), width, width * 2));
+    if (!visible || c == kRemColDescription || c == kRemColDate) continue;
+    // The fixed widths, whatever the texts: a longer text is cut and shown
+    // whole in its tooltip, and the user may widen the column.
+    list_->setColumnWidth(c, ReminderColumns()[static_cast<size_t>(c)].width);
   }
   list_->resizeColumnToContents(kRemColDate);
   list_->setUpdatesEnabled(true);

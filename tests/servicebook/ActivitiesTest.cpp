@@ -59,6 +59,15 @@ TEST(Activities, CorruptAndFreeText) {
   std::string notNumber = std::string("\x04\x01") + "a\x03" "1\x03" "-1\x03" "0\x03" "x\x03" "2\x02";
   EXPECT_FALSE(DecodeActivities(notNumber, list));
   EXPECT_EQ(FormatActivities(kKindDone, 0, shortLine, 4, "\r\n", "\r\n", '\0', TVatSettings{}), "");
+  // Lines that end right after their text, or whose text runs to the end,
+  // have no count either: nothing to show, never the encoded bytes.
+  for (const std::string& cut : {std::string("\x04\x01") + "Výměna oleje\x02", std::string("\x04\x01") + "Výměna",
+                                 kLine + std::string("\x01") + "b\x02", std::string("\x04\x01") + "a\x03" "0\x02"}) {
+    SCOPED_TRACE(cut);
+    const std::string text = cut[0] == '\x04' ? cut : "\x04" + cut;
+    EXPECT_EQ(FormatActivities(kKindDone, 0, text, 4, "\r\n", "\r\n", '\0', TVatSettings{}), "");
+    EXPECT_EQ(ActivitiesOneLine(kKindDone, 0, text, TVatSettings{}), "");
+  }
   EXPECT_EQ(FormatActivities(kKindDone, 0, "volný text", 4, "\r\n", "\r\n", '\0', TVatSettings{}), "volný text");
 }
 
@@ -76,6 +85,10 @@ TEST(Activities, Formatting) {
   std::string badType = std::string("\x04\x01") + "a\x03" "7\x03" "-1\x03" "0\x03" "1\x03" "1\x02";
   EXPECT_EQ(FormatActivities(kKindDone, 0, badType, 4, "", "", '\0', vat), badType);
   EXPECT_EQ(QuantityText(kItemActivity, 2.999), "2:60");
+  // Minutes round half to even.
+  const std::pair<double, const char*> halves[] = {
+      {0.375, "0:22"}, {0.125, "0:08"}, {1.625, "1:38"}, {2.875, "2:52"}, {0.0, "0:00"}};
+  for (const auto& [hours, text] : halves) EXPECT_EQ(QuantityText(kItemActivity, hours), text) << hours;
 }
 
 TEST(RefuelTrip, TextsAndDescriptions) {

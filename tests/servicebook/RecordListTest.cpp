@@ -112,7 +112,7 @@ TEST(RecordList, RowsSortDatesAndSearch) {
   AZaznamy records = {
       Rec(kKindPlan, 0, -1, "Kontrola BRZD"),
       Rec(kKindDone, l, 30000, "\x04" + Activity("Výměna oleje", 0) + Activity("Olej", 1) + Activity("Filtr", 1)),
-      Rec(kKindDone, l - 400, 20000, "první\r\nservis"),
+      Rec(kKindDone, l - 400, 20000, "první\r\nservis\nkola\rvozu"),  // lone LF and CR from received text
       Rec(kKindPlan, 0, 32500, "Rozvody"),
       Rec(kKindTrip, l - 5, -1, "from=Brno|to=Praha|roundTrip=1|"),
       Rec(99, l - 1, 1, "cizí"),
@@ -133,7 +133,7 @@ TEST(RecordList, RowsSortDatesAndSearch) {
   EXPECT_EQ(done.activities, "Výměna oleje; ; ; ");  // one "; " per line, materials hidden
   EXPECT_EQ(done.labour, "1500");                    // halves to even
   EXPECT_EQ(done.material, "2");
-  EXPECT_EQ(list.rows[0].activities, "první, servis");
+  EXPECT_EQ(list.rows[0].activities, "první, servis, kola, vozu");
   EXPECT_EQ(list.rows[1].activities, "Cesta Brno -> Praha a zpět");
   EXPECT_EQ(list.rows[1].material, "<cesta>");
   EXPECT_EQ(list.rows[1].labour, "");

@@ -76,7 +76,7 @@ TEST_F(RemindersTest, PlannedViewListsPlansAndOrdersInTheWindowByDueDay) {
   AddRecord(car, kKindPlanNoWarn, 2);
   AddRecord(car, kKindDone, 1, "Hotovo", true, 0, kFlagUnpaid);
   // Undated with a km estimate: listed by the date the records window stored.
-  const int32_t byKm = AddRecord(car, kKindPlan, 0, "Rozvody\r\nvodní pumpa", false, DayNumber(kToday) + 5);
+  const int32_t byKm = AddRecord(car, kKindPlan, 0, "Rozvody\nvodní pumpa\r\nřemen", false, DayNumber(kToday) + 5);
   // Undated without km: no due date, never listed however far back we look.
   AddRecord(car, kKindPlan, 0, "Kdykoli", false, 0);
   // Another vehicle's plan of today, found in store order.
@@ -89,7 +89,7 @@ TEST_F(RemindersTest, PlannedViewListsPlansAndOrdersInTheWindowByDueDay) {
   EXPECT_EQ(rows[1].date, DateText(kToday));
   EXPECT_FALSE(rows[1].overdue);
   EXPECT_EQ(rows[0].dueDay, DayNumber(kToday) - 30);
-  EXPECT_EQ(rows[3].description, "Rozvody, vodní pumpa");
+  EXPECT_EQ(rows[3].description, "Rozvody, vodní pumpa, řemen");  // a lone LF too
 
   EXPECT_EQ(IDs(Scan(TReminderView::Planned, kUnpaidViewDays, 14)).size(), 6u);  // -31 too, never the undated
   EXPECT_EQ(IDs(Scan(TReminderView::Planned, 30, 15)).back(), at15);

@@ -79,8 +79,9 @@ TEST(TextHelpers, ReplaceAll) {
 }
 
 TEST(TextHelpers, LinesBlanksAndEnds) {
-  EXPECT_EQ(OneLine("a\r\nb\r\n", "; "), "a; b; ");
-  EXPECT_EQ(OneLine("a\nb\rc", ","), "ab,c");
+  // CR LF, a lone CR and a lone LF (received text) are one break each.
+  EXPECT_EQ(ReplaceLineBreaks("a\r\nb\r\n", "; "), "a; b; ");
+  EXPECT_EQ(ReplaceLineBreaks("a\nb\rc\n\rd\r\n\ne", ","), "a,b,c,,d,,e");
   EXPECT_EQ(TrimBlanks(" \t\r\nx y\n "), "x y");
   EXPECT_EQ(TrimBlanks(" \t "), "");
   EXPECT_EQ(EnsureTrailing("", '\\'), "\\");

@@ -76,10 +76,20 @@ TEST_F(BlizkoFormTest, PlannedViewRowsColumnsColoursAndInterval) {
   EXPECT_FALSE(form.List()->isColumnHidden(kRemColEmail));
   EXPECT_TRUE(form.List()->isColumnHidden(kRemColPhones));
   EXPECT_TRUE(form.List()->isColumnHidden(kRemColPrice));
+  // The shown optional columns keep their widths, however long their texts.
+  AddTestRecord(stores, AddTestVehicle(stores, "9Z9 9999 " + std::string(60, 'W'),
+                                       AddTestOwner(stores, std::string(60, 'N'), std::string(60, 'e') + "@example.cz")),
+                kKindPlan, kToday + 1, "Kontrola");
+  ASSERT_TRUE(form.ShowPlanned(30, 20, false));
+  ASSERT_EQ(form.List()->rowCount(), 3);
+  for (int c : {kRemColVehicle, kRemColCustomer, kRemColEmail}) {
+    EXPECT_FALSE(form.List()->isColumnHidden(c)) << c;
+    EXPECT_EQ(form.List()->columnWidth(c), ReminderColumns()[static_cast<size_t>(c)].width) << c;
+  }
 
   // "měsíc" rescans with the same days back.
   form.IntervalBox()->setCurrentIndex(2);
-  EXPECT_EQ(form.List()->rowCount(), 3);
+  EXPECT_EQ(form.List()->rowCount(), 4);
   EXPECT_EQ(form.IntervalBox()->currentIndex(), 2);
   form.close();
 }
