@@ -14,6 +14,7 @@
 #include "storage/Codec.h"
 #include "storage/File.h"
 #include "storage/FileSystem.h"
+#include "storage/IoFaults.h"
 #include "storage/Random.h"
 #include "storage/RealFileSystem.h"
 #include "storage/VirtualFileSystem.h"
@@ -118,7 +119,7 @@ bool RemoveHostEntry(const std::string& real) {
     CRealFileSystem host;
     return host.DeleteDirectory(real);
   }
-  return ::unlink(real.c_str()) == 0;
+  return !IoEntryChangeFails(real) && ::unlink(real.c_str()) == 0;
 }
 
 bool HasHighBytes(const std::string& bytes) {

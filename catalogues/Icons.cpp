@@ -9,6 +9,7 @@
 #include "storage/FileOps.h"
 #include "storage/FileSystem.h"
 #include "storage/FileSystemSetup.h"
+#include "storage/IoFaults.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
 #include "storage/RealFileSystem.h"
@@ -146,7 +147,10 @@ bool TIconLibrary::StoreCopy(const std::string& sourcePath, const std::string& f
   const std::string temp = folder + ".~" + fileName;
   if (!CopyFileTo(S_FileName{sourcePath, &fs_}, S_FileName{temp, &fs_})) return false;
   std::error_code ec;
-  std::filesystem::rename(temp, folder + fileName, ec);
+  if (IoEntryChangeFails(temp) || IoEntryChangeFails(folder + fileName))
+    ec = std::make_error_code(std::errc::permission_denied);
+  else
+    std::filesystem::rename(temp, folder + fileName, ec);
   if (ec) {
     fs_.DeleteFile(temp);
     return false;

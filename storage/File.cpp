@@ -55,7 +55,7 @@ bool TFile::Open(Mode mode, bool exclusiveWriter) {
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
   }
-  if (IoOpenFails(path_)) return Fail("Cannot open file");
+  if (IoOpenFails(path_) || (mode != Mode::Read && IoWriteOpenFails(path_))) return Fail("Cannot open file");
   writeBudget_ = IoWriteBudget(path_);
   if (exclusiveWriter && mode == Mode::Create) {
     // Take the lock before truncating so that a running writer's file survives.
@@ -194,6 +194,7 @@ bool TTextFile::Rewrite() {
 
 bool TTextFile::Append() {
   buffer_.clear(); bufferPos_ = 0; eof_ = false;
+  if (IoWriteOpenFails(file_.Path())) return false;
   int fd = ::open(file_.Path().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd >= 0) ::close(fd);
   if (!file_.Open(TFile::Mode::ReadWrite)) return false;
@@ -270,7 +271,7 @@ bool ReplaceWholeFile(const std::string& realPath, const std::string& bytes) {
   f.Assign(temporary);
   bool ok = f.Open(TFile::Mode::Create) && f.WriteAt(0, bytes.data(), bytes.size()) && f.Flush();
   f.Close();
-  if (ok && std::rename(temporary.c_str(), realPath.c_str()) == 0) return true;
+  if (ok && !IoEntryChangeFails(realPath) && std::rename(temporary.c_str(), realPath.c_str()) == 0) return true;
   std::remove(temporary.c_str());
   return false;
 }

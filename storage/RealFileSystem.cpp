@@ -9,6 +9,7 @@
 
 #include "storage/Errors.h"
 #include "storage/File.h"
+#include "storage/IoFaults.h"
 #include "storage/Random.h"
 
 namespace {
@@ -46,6 +47,7 @@ bool LinkExists(const std::string& path) {
 // A rename that never replaces an existing entry: Linux rename() would
 // silently overwrite a file (or an empty folder) of the new name.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (IoEntryChangeFails(from) || IoEntryChangeFails(to)) return false;
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the flag: check first (a small race remains).
@@ -62,7 +64,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 bool RemoveTreeAt(int parentFd, const char* name) {
   struct stat st;
   if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-  if (!S_ISDIR(st.st_mode)) return ::unlinkat(parentFd, name, 0) == 0;
+  if (!S_ISDIR(st.st_mode)) return !IoEntryChangeFails(parentFd, name) && ::unlinkat(parentFd, name, 0) == 0;
   int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   DIR* dir = ::fdopendir(fd);
@@ -78,7 +80,7 @@ bool RemoveTreeAt(int parentFd, const char* name) {
   bool ok = true;
   for (const std::string& n : names) ok = RemoveTreeAt(::dirfd(dir), n.c_str()) && ok;
   ::closedir(dir);
-  return ok && ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
+  return ok && !IoEntryChangeFails(parentFd, name) && ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
 }
 
 // The length in bytes of the UTF-8 character starting at `s`.
@@ -172,7 +174,7 @@ bool CRealFileSystem::DeleteFile(const std::string& path) {
   std::string p = Resolve(*this, path);
   struct stat st;
   if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  return ::unlink(p.c_str()) == 0;
+  return !IoEntryChangeFails(p) && ::unlink(p.c_str()) == 0;
 }
 
 bool CRealFileSystem::FileOrDirExists(const std::string& path, int flags) {
@@ -185,12 +187,13 @@ bool CRealFileSystem::ForceDirectories(const std::string& path) {
   if (HostExists(p, fdFolder)) return true;
   std::string parent = ParentOf(p);
   if (parent != p && !HostExists(parent, fdFolder) && !ForceDirectories(parent)) return false;
+  if (IoEntryChangeFails(p)) return false;
   return ::mkdir(p.c_str(), 0777) == 0 || (errno == EEXIST && HostExists(p, fdFolder));
 }
 
 bool CRealFileSystem::CreateDir(const std::string& path) {
   std::string p = Resolve(*this, path);
-  return !p.empty() && ::mkdir(p.c_str(), 0777) == 0;
+  return !p.empty() && !IoEntryChangeFails(p) && ::mkdir(p.c_str(), 0777) == 0;
 }
 
 bool CRealFileSystem::DeleteDirectory(const std::string& path) {

@@ -182,10 +182,8 @@ TEST_F(AttachmentFilesTest, DeletionStaysInsideTheRoot) {
   ASSERT_TRUE(WriteAttachmentDescription(place, car + "\\doc.pdf", "popis"));
   {
     TWriteProtect protect(Real("attach/CAR00001/doc.pdf"));
-    if (protect.Active() && ::geteuid() == 0) {
-      EXPECT_EQ(DeleteAttachment(place, car + "\\doc.pdf").error, "Mazání selhalo.");
-      EXPECT_TRUE(fsys::exists(Real("attach/CAR00001/doc.pdf.desc.txt")));
-    }
+    EXPECT_EQ(DeleteAttachment(place, car + "\\doc.pdf").error, "Mazání selhalo.");
+    EXPECT_TRUE(fsys::exists(Real("attach/CAR00001/doc.pdf.desc.txt")));
   }
   ASSERT_TRUE(DeleteAttachment(place, car + "\\doc.pdf").ok);
 

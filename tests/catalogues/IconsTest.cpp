@@ -123,7 +123,6 @@ TEST_F(IconLibraryTest, FailedChangesAreReported) {
   lib.Rescan();
   ASSERT_EQ(lib.Find(3)->name, "A");
   TWriteProtect readOnly(user_ / "icons");
-  if (!readOnly.Active()) GTEST_SKIP() << "cannot write-protect a folder here";
   notifier_.shown.clear();
   EXPECT_FALSE(lib.Rename(3, "C"));
   ASSERT_EQ(notifier_.shown.size(), 1u);

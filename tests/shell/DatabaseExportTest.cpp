@@ -191,8 +191,8 @@ TEST_F(DatabaseExportTest, FailuresWriteNothingAndKeepOldFiles) {
   AddCar("X", -1, "");
   std::filesystem::create_directories(fs.dir / "out");
   WriteFileBytes(Out("export_vozidla.csv"), "old");
-  TWriteProtect protect(fs.dir / "out");
-  if (protect.Active()) {
+  {
+    TWriteProtect protect(fs.dir / "out");
     const TDatabaseExportResult r = ExportDatabase(stores, fs.dir / "out", TVatSettings{});
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("export_"), std::string::npos) << r.error;

@@ -112,7 +112,6 @@ TEST_F(FileOpsTest, FailedCopiesLeaveNothingBehind) {
   {
     TWriteProtect ro(dir / "ro");
     TWriteProtect oldB(dir / "dst/b.txt");
-    if (!ro.Active() || !oldB.Active()) GTEST_SKIP() << "cannot write-protect here";
     EXPECT_FALSE(CopyFileTo(Real("src/a.txt"), Real("ro/a.txt")));
     EXPECT_FALSE(PathExists(dir / "ro/a.txt"));
     EXPECT_FALSE(CopyTree(Real("src"), Real("dst")));

@@ -270,7 +270,6 @@ TEST_F(VfsTest, UnwritablePlacesReturnFalse) {
   {
     TWriteProtect ro(dir / "ro");
     TWriteProtect stuck(dir / "tree/stuck");
-    if (!ro.Active() || !stuck.Active()) GTEST_SKIP() << "cannot write-protect a folder here";
     EXPECT_FALSE(real.CreateDir(dir / "ro/x"));
     EXPECT_FALSE(real.ForceDirectories(dir / "ro/x/y"));
     EXPECT_FALSE(real.DeleteFile(dir / "ro/file.txt"));

@@ -44,7 +44,6 @@ TEST_F(LogTest, ErrorLogEntriesInWindows1250) {
 
 TEST_F(LogTest, UnwritableErrorLogReportsFalse) {
   TWriteProtect ro(dir.Path());
-  if (!ro.Active()) GTEST_SKIP() << "cannot write-protect a folder here";
   StartTraceLog("20240305r1");
   EXPECT_FALSE(LogError("nelze", true));
   EXPECT_FALSE(LogError("ani tohle", false));
