@@ -22,15 +22,18 @@
 #include "storage/Log.h"
 #include "storage/RecDb.h"
 #include "ui/BackgroundTableView.h"
+#include "ui/ElidedLabel.h"
 #include "ui/MemoText.h"
 #include "ui/RecordListModel.h"
 
 namespace {
 
 // A bold value label; a click copies its text to the clipboard.
-class TValueLabel : public QLabel {
+// A long value is drawn cut with "…" (the window never grows past the
+// screen for it); a click still copies it whole.
+class TValueLabel : public TElidedLabel {
  public:
-  explicit TValueLabel(QWidget* parent) : QLabel(parent) {
+  explicit TValueLabel(QWidget* parent) : TElidedLabel(parent) {
     QFont f = font();
     f.setBold(true);
     setFont(f);
@@ -42,14 +45,14 @@ class TValueLabel : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && !text().isEmpty()) QApplication::clipboard()->setText(text());
-    QLabel::mousePressEvent(event);
+    TElidedLabel::mousePressEvent(event);
   }
 };
 
 // The e-mail label: underlined like a link; a click composes a message.
-class TMailLabel : public QLabel {
+class TMailLabel : public TElidedLabel {
  public:
-  TMailLabel(QWidget* parent, std::function<void()> onClick) : QLabel(parent), onClick_(std::move(onClick)) {
+  TMailLabel(QWidget* parent, std::function<void()> onClick) : TElidedLabel(parent), onClick_(std::move(onClick)) {
     QFont f = font();
     f.setUnderline(true);
     setFont(f);
@@ -62,7 +65,7 @@ class TMailLabel : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && !text().isEmpty()) onClick_();
-    QLabel::mousePressEvent(event);
+    TElidedLabel::mousePressEvent(event);
   }
 
  private:

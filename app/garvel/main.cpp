@@ -9,6 +9,7 @@
 #include "storage/FileSystemSetup.h"
 #include "storage/Log.h"
 #include "ui/CzechLocale.h"
+#include "ui/ScreenFit.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(ProgramIcon());
   QGuiApplication::setDesktopFileName("garvel");  // ties the windows to garvel.desktop
   InstallCzechTranslations(app);
+  InstallScreenFit(app);
   int rc = 0;
   {
     TGarvelApplication garvel(app, Arguments(argc, argv));

@@ -586,3 +586,40 @@ TEST_F(AutoFormTest, RecordChosenElsewhereIsSelectedEvenWhenTheSearchHidesIt) {
   EXPECT_EQ(form->Records()[static_cast<size_t>(form->SelectedRecord())].description, "Rozvody");
   EXPECT_FALSE(form->SelectRecordID(9999));
 }
+
+// Long names in the vehicle and owner panels are drawn cut: the window stays
+// within our users' 1280 × 800 screen with its buttons, and a click on a
+// value still copies it whole.
+TEST_F(AutoFormTest, LongNamesKeepTheWindowOnTheScreen) {
+  Tautomobil v;
+  InitVehicle(v);
+  v.tag = "1AB 2345";
+  v.manufacturer = "Mercedes-Benz";
+  v.model = "Sprinter 316 CDI Kastenwagen Hochdach";
+  v.subtype = "Maxi Kasten mit Doppelkabine, Allradantrieb 4x4, verlängerter Radstand, Werkstattwagen";
+  v.engine = "2.1 CDI BlueEFFICIENCY 120 kW Euro 6 mit Partikelfilter und Harnstoffeinspritzung";
+  v.vin = "WDB9066331S123456";
+  v.ownerID = 7;
+  fake.contacts[7].company = "Autodoprava a stavební mechanizace Novák, Svoboda a synové, veřejná obchodní společnost";
+  fake.contacts[7].street = "Na Vyhlídce nad Starým rybníkem u Zámeckého parku 1234/56";
+  stores.cars->CreateCar(v, "");
+  ASSERT_GE(v.ID, 0);
+  auto form = OpenForm(v.ID);
+  form->show();
+  QApplication::processEvents();
+  const QRect free = form->screen()->availableGeometry();
+  EXPECT_LE(form->frameGeometry().width(), free.width());
+  EXPECT_LE(form->frameGeometry().height(), free.height());
+  for (QPushButton* b : form->findChildren<QPushButton*>()) {
+    if (!b->isVisible()) continue;
+    EXPECT_LE(b->mapTo(form.get(), QPoint(b->width(), 0)).x(), form->width()) << b->text().toStdString();
+  }
+  QLabel* makeType = nullptr;
+  for (QLabel* l : form->findChildren<QLabel*>())
+    if (l->text().startsWith("Mercedes-Benz Sprinter 316 CDI")) makeType = l;
+  ASSERT_NE(makeType, nullptr);
+  EXPECT_GT(makeType->fontMetrics().horizontalAdvance(makeType->text()), makeType->width());  // drawn cut
+  QTest::mouseClick(makeType, Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text(), makeType->text());
+  form->hide();
+}
