@@ -1,6 +1,8 @@
 #include "exchange/ExchangeChanges.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "exchange/IdentityHash.h"
 #include "servicebook/Activities.h"
@@ -66,6 +68,27 @@ std::string DescriptionWithValues(const Tzaznam& r) {
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string RecordLabel(const TzaznamDb& d) { return std::to_string(d.km) + " @ " + DateText(d.date); }
+
+std::string ContactName(const TContactRecord& c) { return Quoted(c.surname + ", " + c.firstName); }
+
+// One vehicle: the same plate, or the same VIN where both have one (a new
+// registration keeps the VIN).
+bool SameVehicleIdentity(const Tautomobil& a, const Tautomobil& b) {
+  if (CarHash(a) == CarHash(b)) return true;
+  const std::string va = FoldWithoutBlanks(a.vin), vb = FoldWithoutBlanks(b.vin);
+  return !va.empty() && va == vb;
+}
+
+// Whether a received record whose vehicle has the car hash belongs to the
+// stored vehicle: the file's own vehicle of that hash decides, else the
+// stored vehicles of that plate.
+bool RecordOfVehicle(const TExchangeChanges& changes, TExchangeIndex& index, const std::string& carHash,
+                     int32_t carID) {
+  for (const TExchangeChanges::TFileEntity& e : changes.fileVehicles)
+    if (!carHash.empty() && e.hash == carHash) return e.storedId == carID;
+  const std::vector<int32_t>& ids = index.VehiclesWithCarHash(carHash);
+  return std::find(ids.begin(), ids.end(), carID) != ids.end();
+}
 
 }  // namespace
 
@@ -183,8 +206,19 @@ TExchangeChanges CompareExchangeData(TDeserializedData data, TExchangeIndex& ind
   TExchangeChanges changes;
   TStoreSet& stores = index.Stores();
 
+  // A global ID names one item: a second item of the file under the same ID
+  // is not taken, whatever it holds.
+  std::set<std::string> seen;
+  std::set<std::string> conflictingCars;  // car hashes of received vehicles not taken
+  auto repeated = [&](const char* table, const std::string& globalId, const std::string& what) {
+    if (globalId.empty() || seen.insert(std::string(table) + globalId).second) return false;
+    changes.conflicts.push_back(what + ": globální ID " + globalId + " je v souboru vícekrát; převezme se jen první.");
+    return true;
+  };
+
   for (TSerializedContact& received : data.Contacts) {
     TContactRecord& c = received.contact;
+    if (repeated("CUS", c.globalId, "Kontakt " + ContactName(c))) continue;
     changes.fileContacts.push_back({c.globalId, OwnerHash(c), -1});
     const int32_t id = stores.customers ? index.ContactByGlobalId(c.globalId) : -1;
     if (id < 0) {
@@ -199,6 +233,15 @@ TExchangeChanges CompareExchangeData(TDeserializedData data, TExchangeIndex& ind
     }
     TContactRecord stored;
     DecodeContact(reinterpret_cast<const uint8_t*>(bytes.data()), stored);
+    if (OwnerHash(stored) != OwnerHash(c)) {
+      // Another installation's contact under an ID of ours: nothing of it
+      // goes over our contact, and nothing of the file follows it there.
+      changes.fileContacts.back().storedId = -1;
+      changes.conflicts.push_back("Kontakt " + ContactName(c) + " má stejné globální ID (" + c.globalId +
+                                  ") jako uložený kontakt " + ContactName(stored) +
+                                  " jiného jména; nebude převzat.");
+      continue;
+    }
     // The store derives the type from the company name, so the received
     // type is compared as it would be kept: a file saying type 1 without a
     // company would otherwise differ at every import.
@@ -210,16 +253,31 @@ TExchangeChanges CompareExchangeData(TDeserializedData data, TExchangeIndex& ind
 
   for (TSerializedVehicle& received : data.Vehicles) {
     Tautomobil& v = received.vehicle;
+    if (repeated("CAR", v.globalId, "Vozidlo " + Quoted(v.tag))) continue;
     changes.fileVehicles.push_back({v.globalId, CarHash(v), -1});
     const int32_t id = index.VehicleByGlobalId(v.globalId);
     if (id < 0) {
       changes.newVehicles.push_back({std::move(v), received.OwnerHash});
       continue;
     }
+    Tautomobil stored;
+    if (!stores.cars->LoadCar(id, stored) && !stored.commentsDamaged) {
+      changes.fileVehicles.back().storedId = id;
+      ++changes.unreadableStored;
+      continue;
+    }
+    if (!SameVehicleIdentity(stored, v)) {
+      // Its records stay away from our vehicle too.
+      conflictingCars.insert(changes.fileVehicles.back().hash);
+      changes.conflicts.push_back("Vozidlo " + Quoted(v.tag + ", " + v.manufacturer + " " + v.model) +
+                                  " má stejné globální ID (" + v.globalId + ") jako uložené vozidlo " +
+                                  Quoted(stored.tag + ", " + stored.manufacturer + " " + stored.model) +
+                                  " s jinou RZ i VIN; nebude převzato ani jeho záznamy.");
+      continue;
+    }
     // The file's records still belong to this vehicle.
     changes.fileVehicles.back().storedId = id;
-    Tautomobil stored;
-    if (!stores.cars->LoadCar(id, stored)) {
+    if (stored.commentsDamaged) {
       ++changes.unreadableStored;
       continue;
     }
@@ -232,6 +290,9 @@ TExchangeChanges CompareExchangeData(TDeserializedData data, TExchangeIndex& ind
   changes.newRecords.reserve(data.Records.size());
   for (TSerializedRecord& received : data.Records) {
     Tzaznam& r = received.record;
+    // The records of a vehicle that is not taken are not taken either.
+    if (conflictingCars.count(received.CarHash)) continue;
+    if (repeated("REC", r.db.globalId, "Záznam " + Quoted(RecordLabel(r.db)))) continue;
     const int32_t id = index.RecordByGlobalId(r.db.globalId);
     Tzaznam stored;
     InitRecord(stored, -1, 0);
@@ -241,6 +302,12 @@ TExchangeChanges CompareExchangeData(TDeserializedData data, TExchangeIndex& ind
     }
     // A record whose texts cannot all be read still compares by what was.
     stores.records->LoadCarRecord(id, stored);
+    if (!RecordOfVehicle(changes, index, received.CarHash, stored.db.carID)) {
+      changes.conflicts.push_back("Záznam " + Quoted(RecordLabel(r.db)) + " má stejné globální ID (" + r.db.globalId +
+                                  ") jako uložený záznam " + Quoted(RecordLabel(stored.db)) +
+                                  " jiného vozidla; nebude převzat.");
+      continue;
+    }
     std::string diff = DescribeRecordChanges(stored, r);
     if (!diff.empty()) changes.changedRecords.push_back({std::move(r), diff, id});
   }

@@ -82,6 +82,10 @@ struct TExchangeChanges {
   // cannot be read: they are left out rather than offered as new, which
   // would store a second entity under the same global ID.
   size_t unreadableStored = 0;
+  // Received items whose global ID names a stored item of another identity
+  // (another vehicle, another owner, a record of another vehicle): neither
+  // is changed; one line each, with the reason.
+  std::vector<std::string> conflicts;
 
   bool Empty() const;
   size_t Size(int list) const;

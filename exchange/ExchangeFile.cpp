@@ -79,7 +79,7 @@ TExchangeFileResult ProcessExchangeFile(const S_FileName& file, TExchangeIndex& 
   const size_t dropped = data.Dropped.size();
   // The received entities move into the lists: a large file is held once.
   TExchangeChanges changes = CompareExchangeData(std::move(data), index);
-  const bool incomplete = dropped > 0 || changes.unreadableStored > 0;
+  const bool incomplete = dropped > 0 || changes.unreadableStored > 0 || !changes.conflicts.empty();
   if (incomplete) {
     // A damaged file, or a damaged store, never passes for no changes.
     std::string text;
@@ -87,6 +87,10 @@ TExchangeFileResult ProcessExchangeFile(const S_FileName& file, TExchangeIndex& 
     if (changes.unreadableStored > 0) {
       if (!text.empty()) text += "\r\n";
       text += UnreadableStoredText(changes.unreadableStored);
+    }
+    for (const std::string& conflict : changes.conflicts) {
+      if (!text.empty()) text += "\r\n";
+      text += conflict;
     }
     if (changes.Empty()) text += "\r\nOstatní položky souboru neobsahují žádné změny.";
     ShowMessage("Upozornění", text, TMsgIcon::Warning);

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <sys/stat.h>
 
 #include "shell/IniFile.h"
+#include "shell/InstallationName.h"
+#include "shell/SettingLimits.h"
 #include "shell/Registry.h"
 #include "storage/FileSystemSetup.h"
+#include "storage/Log.h"
 #include "storage/NumberText.h"
 #include "storage/PriceRounding.h"
 
@@ -34,9 +38,12 @@ TIniFile LoadIni(const std::string& virtualName) {
   return ini;
 }
 
-// Typed access with defaults: a missing or unreadable value keeps the field.
+// Typed access with defaults: a missing or unreadable value keeps the field,
+// and so does a number outside the settings window's limits (named in
+// `outOfRange`).
 struct TReader {
   const TIniFile& ini;
+  std::vector<std::string>* outOfRange = nullptr;
   void Text(const char* s, const char* k, std::string& v) { v = ini.Get(s, k, v); }
   void Lines(const char* s, const char* k, std::string& v) {
     if (ini.Has(s, k)) v = IniUnescapeLines(ini.Get(s, k, ""));
@@ -45,10 +52,19 @@ struct TReader {
     if (ini.Has(s, k)) v = ParseIniInteger(ini.Get(s, k, ""), v ? 1 : 0) != 0;
   }
   void Int(const char* s, const char* k, int& v) {
-    if (ini.Has(s, k)) v = ParseIniInteger(ini.Get(s, k, ""), v);
+    if (ini.Has(s, k)) Limited(s, k, v, ParseIniInteger(ini.Get(s, k, ""), v));
   }
   void Number(const char* s, const char* k, double& v) {
-    if (ini.Has(s, k)) v = ParseIniNumber(ini.Get(s, k, ""), v);
+    if (ini.Has(s, k)) Limited(s, k, v, ParseIniNumber(ini.Get(s, k, ""), v));
+  }
+  template <typename T>
+  void Limited(const char* s, const char* k, T& v, T read) {
+    const TSettingLimit* limit = SettingLimit(k);
+    if (!limit || WithinLimit(*limit, static_cast<double>(read))) {
+      v = read;
+    } else if (outOfRange) {
+      outOfRange->push_back(std::string(k) + "=" + ini.Get(s, k, "") + " (povoleno " + LimitText(*limit) + ")");
+    }
   }
 };
 
@@ -247,9 +263,23 @@ void LoadDefaults(TConfig& c) {
 }
 
 void LoadConfig(TConfig& c) {
+  // A pipe or a device in the settings' place is not read (it could block
+  // for ever), and the user hears why the defaults apply.
+  if (FileSystemsReady()) {
+    struct stat st {};
+    const std::string path = IniPath();
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      LogError("Soubor " + path + " není obyčejný soubor; nastavení z něj nelze načíst a platí výchozí hodnoty.", true);
+  }
   TIniFile ini = LoadIni(kIniName);
-  TReader r{ini};
+  std::vector<std::string> outOfRange;
+  TReader r{ini, &outOfRange};
   EveryKey(r, c);
+  if (!outOfRange.empty()) {
+    std::string text = "Některé hodnoty v souboru garvconf.ini jsou mimo povolený rozsah; platí pro ně výchozí hodnoty:";
+    for (const std::string& line : outOfRange) text += "\n" + line;
+    LogError(text, true);
+  }
   r.Int("updates", "lastupdate", c.lastupdate);
   r.Int("backup", "lastbackup", c.lastbackup);
   r.Text("backup", "dstFolder", c.dstFolder);
@@ -257,6 +287,8 @@ void LoadConfig(TConfig& c) {
   r.Int("custom", "columnMask", c.columnMask);
   c.columnMask |= 2;  // the second column is always shown
   c.frequentactions = ini.Section("frequentactions");
+  // Global IDs are made with the installation's own name once it has one.
+  if (const std::string name = ini.Get("installation", "name", ""); ValidInstallationName(name)) c.userName = name;
   TIniFile type = LoadIni("install_type.ini");
   c.edition = ParseIniInteger(type.Get("InstallType", "Type", ""), 1);
   if (FileSystemsReady()) c.autoSendDisallowed = ReadRegistryInteger(kRegistryKey, "autoSendDisallowed", 0) != 0;

@@ -1,5 +1,7 @@
 #include "ui/ConfigWindow.h"
 
+#include "shell/SettingLimits.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -440,10 +442,20 @@ void TfConfig::accept() {
   for (const char* key : kNumberKeys) {
     QLineEdit* edit = edits_.at(key);
     std::string text = S(edit->text().trimmed());
-    if (text.empty() || IsNumber(text)) continue;
+    std::string problem;
+    if (!text.empty() && !IsNumber(text)) {
+      problem = "Hodnota \"" + text + "\" není platné číslo. Opravte ji, prosím.";
+    } else if (const TSettingLimit* limit = SettingLimit(key)) {
+      const double value = SettingsNumber(text);
+      // A rounding step below the smallest is raised to it, as ever.
+      const bool raised = std::string(key) == "roundto" && value < limit->min;
+      if (!raised && !WithinLimit(*limit, value))
+        problem = "Hodnota \"" + text + "\" je mimo povolený rozsah " + LimitText(*limit) + ". Opravte ji, prosím.";
+    }
+    if (problem.empty()) continue;
     for (int i = 0; i < pages_->count(); ++i)
       if (pages_->widget(i)->isAncestorOf(edit)) pages_->setCurrentIndex(i);
-    ShowError("Hodnota \"" + text + "\" není platné číslo. Opravte ji, prosím.");
+    ShowError(problem);
     edit->setFocus();
     edit->selectAll();
     return;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <regex>
+
 #include <set>
 
 #include "exchange/ExchangeExport.h"
@@ -585,4 +586,129 @@ TEST_F(ExchangeMerge, StornoHalfwayLeavesTheStoresSoundAndAReimportCompletes) {
   std::set<std::string> ids;
   for (const Tzaznam& r : stored) ids.insert(r.db.globalId);
   EXPECT_EQ(ids.size(), 40u);
+}
+
+// Two installations from before installation names both made IDs such as
+// CAR:<username>-00000001. A file from the other one never changes a local
+// item of another identity through them: the items are listed as conflicts,
+// nothing is stored twice under one global ID, and the rest of the file is
+// still taken.
+TEST(ExchangeConflicts, ForeignItemsUnderOurGlobalIdsChangeNothingOfOurs) {
+  TTestFileSystems files;
+  TRecordingNotifier notifier;
+  mkdir((files.dir / "local").c_str(), 0700);
+  mkdir((files.dir / "foreign").c_str(), 0700);
+  Tzaznam localRecord;
+  {
+    TFolder local(files.dir / "local/", "<username>");
+    const int32_t owner = local.AddContact(Contact("Novák", "Petr"));
+    Tautomobil bmw = Vehicle("1E8 8282");
+    bmw.manufacturer = "BMW";
+    bmw.vin = "WBA11111111111111";
+    const int32_t car = local.AddVehicle(bmw, owner);
+    localRecord = local.AddRecord(Record(90000, 800), car);
+  }
+  std::string path = files.dir / "foreign.cgarv";
+  {
+    TFolder foreign(files.dir / "foreign/", "<username>");
+    const int32_t owner = foreign.AddContact(Contact("Svoboda", "Jan"));
+    Tautomobil skoda = Vehicle("3P5 2134");
+    const int32_t car = foreign.AddVehicle(skoda, owner);
+    Tzaznam first = foreign.AddRecord(Record(50000, 1200), car);
+    // A record under the global ID of the local one, and one of its own.
+    Tzaznam second = Record(51000, 300);
+    ASSERT_TRUE(foreign.stores.records->CreateCarRecord(second, car, localRecord.db.globalId));
+    Tzaznam third = Record(52000, 100);
+    ASSERT_TRUE(foreign.stores.records->CreateCarRecord(third, car, "REC:GFOREIGN0001-00000009"));
+    Tautomobil v;
+    ASSERT_TRUE(foreign.stores.cars->LoadCar(car, v));
+    TContactRecord c = foreign.LoadContact(owner);
+    ASSERT_EQ(v.globalId, "CAR:<username>-00000001");
+    TExchangeExport what;
+    what.vehicle = &v;
+    what.owner = &c;
+    what.withOwner = true;
+    what.withVehicle = true;
+    what.records = {{0, &first}, {1, &second}, {2, &third}};
+    WriteFileBytes(path, BuildExchangeDocument(what));
+  }
+  const auto before = FolderBytes(files.dir / "local/");
+  TExchangeFileResult result;
+  std::vector<std::string> conflicts;
+  {
+    // Nothing of the file is left to choose: the user is told why.
+    TFolder local(files.dir / "local/", "GLOCAL00001");
+    TExchangeIndex index(local.stores);
+    CRealFileSystem real;
+    result = ProcessExchangeFile(MakeFileName(path, real), index, [&](TExchangeChanges&) {
+      ADD_FAILURE() << "nothing to choose";
+      return true;
+    });
+  }
+  EXPECT_EQ(result.outcome, TExchangeOutcome::NoChanges);
+  ASSERT_EQ(notifier.shown.size(), 1u);
+  const std::string said = notifier.shown[0].text;
+  EXPECT_NE(said.find("Kontakt \"Svoboda, Jan\" má stejné globální ID (CUS:<username>-00000001) jako uložený "
+                      "kontakt \"Novák, Petr\""),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Vozidlo \"3P5 2134, Škoda Octavia\" má stejné globální ID (CAR:<username>-00000001)"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("Záznam"), std::string::npos) << said;  // the vehicle's records go with it
+  EXPECT_EQ(FolderBytes(files.dir / "local/"), before);
+
+  // The same file with a vehicle of its own: the record under the local
+  // record's global ID is a conflict, the record of its own is added.
+  {
+    TFolder foreign(files.dir / "foreign/", "<username>");
+    Tautomobil v;
+    ASSERT_TRUE(foreign.stores.cars->LoadCar(1, v));
+    v.globalId = "CAR:GFOREIGN0001-00000001";
+    std::vector<Tzaznam> records(3);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(foreign.stores.records->LoadCarRecord(i + 1, records[static_cast<size_t>(i)]));
+    TExchangeExport what;
+    what.vehicle = &v;
+    what.withVehicle = true;
+    what.withOwner = false;
+    what.records = {{1, &records[1]}, {2, &records[2]}};
+    WriteFileBytes(path, BuildExchangeDocument(what));
+  }
+  {
+    TFolder local(files.dir / "local/", "GLOCAL00001");
+    TExchangeIndex index(local.stores);
+    CRealFileSystem real;
+    conflicts.clear();
+    result = ProcessExchangeFile(MakeFileName(path, real), index, [&](TExchangeChanges& c) {
+      conflicts = c.conflicts;
+      for (auto& ticks : c.ticks) ticks.assign(ticks.size(), true);
+      EXPECT_EQ(c.newVehicles.size(), 1u);
+      EXPECT_EQ(c.newRecords.size(), 1u);
+      EXPECT_TRUE(c.changedRecords.empty());
+      return true;
+    });
+    ASSERT_EQ(conflicts.size(), 1u);
+    EXPECT_NE(conflicts[0].find("má stejné globální ID (" + localRecord.db.globalId + ") jako uložený záznam"),
+              std::string::npos)
+        << conflicts[0];
+  }
+  TFolder local(files.dir / "local/", "GLOCAL00001");
+  Tzaznam stored;
+  ASSERT_TRUE(local.stores.records->LoadCarRecord(localRecord.db.ID, stored));
+  EXPECT_EQ(stored.db.km, 90000);
+  EXPECT_EQ(stored.db.carID, localRecord.db.carID);
+  // No global ID is stored twice, and new local items carry the new name.
+  std::set<std::string> ids;
+  size_t live = 0;
+  for (int s = 0; s < local.stores.records->Count(); ++s) {
+    Tzaznam r;
+    if (local.stores.records->IDAt(s) < 0) continue;
+    ++live;
+    ASSERT_TRUE(local.stores.records->LoadCarRecord(local.stores.records->IDAt(s), r));
+    ids.insert(r.db.globalId);
+  }
+  EXPECT_EQ(ids.size(), live);
+  EXPECT_EQ(live, 2u);
+  Tzaznam fresh = local.AddRecord(Record(99000, 10), localRecord.db.carID);
+  EXPECT_EQ(fresh.db.globalId.rfind("REC:GLOCAL00001-", 0), 0u) << fresh.db.globalId;
 }

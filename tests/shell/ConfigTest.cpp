@@ -2,9 +2,11 @@
 
 #include <climits>
 #include <filesystem>
+#include <set>
 
 #include "shell/Config.h"
 #include "shell/IniFile.h"
+#include "shell/InstallationName.h"
 #include "storage/NumberText.h"
 #include "storage/PriceRounding.h"
 #include "tests/support/RecordingNotifier.h"
@@ -199,4 +201,86 @@ TEST(IniFile, SavingThroughALinkWritesItsTarget) {
   ASSERT_TRUE(WriteIniText("A", "y", "2"));
   EXPECT_TRUE(std::filesystem::is_symlink(fs.dir / "garvconf.ini"));
   EXPECT_EQ(ReadFileBytes(fs.dir / "real.ini"), "[A]\r\nx=1\r\ny=2\r\n");
+}
+
+// The settings window's limits hold for the file too: a value beyond them
+// takes the default and all such values are said in one message; values at
+// the limits are kept.
+TEST(Config, NumbersBeyondTheirLimitsTakeTheDefaultAndAreReportedOnce) {
+  TRecordingNotifier notifier;
+  TTestFileSystems fs;
+  struct TCase {
+    const char* line;
+    double TConfig::*number;
+    int TConfig::*whole;
+    double kept;  // the value read, or the default when out of range
+    bool reported;
+  };
+  const TCase cases[] = {
+      {"[records]\r\ntaxrate=-100", &TConfig::taxrate, nullptr, 21, true},
+      {"[records]\r\ntaxrate=1e308", &TConfig::taxrate, nullptr, 21, true},
+      {"[records]\r\ntaxrate=100", &TConfig::taxrate, nullptr, 100, false},
+      {"[records]\r\ntaxrate=0", &TConfig::taxrate, nullptr, 0, false},
+      {"[records]\r\nroundto=1e308", &TConfig::roundto, nullptr, 1, true},
+      {"[records]\r\nroundto=0", &TConfig::roundto, nullptr, 1, true},
+      {"[records]\r\nroundto=0,0001", &TConfig::roundto, nullptr, 0.0001, false},
+      {"[records]\r\nhourrate=-5", &TConfig::hourrate, nullptr, 200, true},
+      {"[updates]\r\nupdateperiod=181", nullptr, &TConfig::updateperiod, 14, true},
+      {"[updates]\r\nupdateperiod=180", nullptr, &TConfig::updateperiod, 180, false},
+      {"[serviceinfo]\r\nodaysretro=-1", nullptr, &TConfig::odaysretro, 30, true},
+      {"[addresses]\r\nwebserviceemailmethod=7", nullptr, &TConfig::webserviceemailmethod, 0, true},
+      {"[background]\r\nbgcolor=16777216", nullptr, &TConfig::bgcolor, 1803748, true},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.line);
+    WriteFileBytes(fs.dir / "garvconf.ini", std::string(t.line) + "\r\n");
+    notifier.shown.clear();
+    TConfig c;
+    LoadDefaults(c);
+    LoadConfig(c);
+    if (t.number) EXPECT_DOUBLE_EQ(c.*t.number, t.kept);
+    else EXPECT_EQ(c.*t.whole, static_cast<int>(t.kept));
+    ASSERT_EQ(notifier.shown.size(), t.reported ? 1u : 0u);
+    if (t.reported) {
+      const std::string key = std::string(t.line).substr(std::string(t.line).find('\n') + 1);
+      EXPECT_NE(notifier.shown[0].text.find(key.substr(0, key.find('='))), std::string::npos) << notifier.shown[0].text;
+      EXPECT_NE(notifier.shown[0].text.find("mimo povolený rozsah"), std::string::npos);
+    }
+  }
+  // Several at once: one message naming each.
+  WriteFileBytes(fs.dir / "garvconf.ini", "[records]\r\ntaxrate=-100\r\nroundto=1e308\r\n[updates]\r\nupdateperiod=999\r\n");
+  notifier.shown.clear();
+  TConfig c;
+  LoadDefaults(c);
+  LoadConfig(c);
+  ASSERT_EQ(notifier.shown.size(), 1u);
+  for (const char* key : {"taxrate=-100", "roundto=1e308", "updateperiod=999"})
+    EXPECT_NE(notifier.shown[0].text.find(key), std::string::npos) << key;
+  SetPriceRounding({});
+  SetCurrencyText("kč");
+}
+
+// Every data folder gets its own installation name once, kept in its
+// settings; global IDs made from then on carry it.
+TEST(Config, InstallationNamesAreMadeOnceAndDiffer) {
+  TTestFileSystems fs;
+  TConfig c;
+  LoadDefaults(c);
+  LoadConfig(c);
+  EXPECT_EQ(c.userName, "<username>");  // reading alone makes nothing
+  EXPECT_FALSE(std::filesystem::exists(fs.dir / "garvconf.ini"));
+  EnsureInstallationName(c);
+  const std::string name = c.userName;
+  EXPECT_TRUE(ValidInstallationName(name)) << name;
+  EXPECT_LE(std::string("CAR:" + name + "-0000002A").size(), 31u);
+  TConfig again;
+  LoadDefaults(again);
+  LoadConfig(again);
+  EXPECT_EQ(again.userName, name);
+  EnsureInstallationName(again);
+  EXPECT_EQ(again.userName, name);
+  std::set<std::string> names{name};
+  for (int i = 0; i < 50; ++i) names.insert(NewInstallationName());
+  EXPECT_EQ(names.size(), 51u);
+  for (const char* bad : {"", "a-b", "ABCDEFGHIJKLMNOPQRS", "jméno"}) EXPECT_FALSE(ValidInstallationName(bad)) << bad;
 }
