@@ -46,10 +46,26 @@ bool TFile::Fail(const std::string& what) {
   return false;
 }
 
+// Data files are regular files only: opening a named pipe would wait for a
+// writer for ever, and a device or a folder is no data file. The file is
+// opened without blocking, looked at, and then used as usual.
+bool TFile::KeepIfRegular(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    error_ = "Není obyčejný soubor: " + path_;
+    return false;
+  }
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return true;
+}
+
 bool TFile::Open(Mode mode, bool exclusiveWriter) {
   Close();
   error_.clear();
-  int flags = O_CLOEXEC;
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
@@ -61,6 +77,7 @@ bool TFile::Open(Mode mode, bool exclusiveWriter) {
     // Take the lock before truncating so that a running writer's file survives.
     int fd = ::open(path_.c_str(), (flags & ~O_TRUNC), 0644);
     if (fd < 0) return Fail("Cannot open file");
+    if (!KeepIfRegular(fd)) return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int e = errno;
       ::close(fd);
@@ -78,8 +95,16 @@ bool TFile::Open(Mode mode, bool exclusiveWriter) {
     position_ = 0;
     return true;
   }
-  int fd = ::open(path_.c_str(), flags, 0644);
+  // A special file is refused before O_TRUNC could touch it.
+  int fd = ::open(path_.c_str(), flags & ~O_TRUNC, 0644);
   if (fd < 0) return Fail("Cannot open file");
+  if (!KeepIfRegular(fd)) return false;
+  if ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return Fail("Cannot truncate file");
+  }
   if (exclusiveWriter && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     error_ = "File is being written by another program: " + path_;
@@ -195,7 +220,7 @@ bool TTextFile::Rewrite() {
 bool TTextFile::Append() {
   buffer_.clear(); bufferPos_ = 0; eof_ = false;
   if (IoWriteOpenFails(file_.Path())) return false;
-  int fd = ::open(file_.Path().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(file_.Path().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd >= 0) ::close(fd);
   if (!file_.Open(TFile::Mode::ReadWrite)) return false;
   return file_.Seek(file_.Size());

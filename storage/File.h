@@ -60,6 +60,7 @@ class TFile {
 
  private:
   bool Fail(const std::string& what);
+  bool KeepIfRegular(int fd);
 
   std::string path_;
   int fd_ = -1;
