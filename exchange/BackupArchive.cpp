@@ -1,11 +1,13 @@
 #include "exchange/BackupArchive.h"
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -416,6 +418,42 @@ bool Exists(const std::string& path) {
 // Gives the finished archive its name without ever replacing a file: a hard
 // link fails when the name exists; file systems without hard links get a
 // rename that refuses to replace, or a check just before a plain rename.
+// Whether a name is one of our partial archives: "." + a backup archive's
+// name + "." + digits + ".part", with anything after that.
+bool PartialArchiveName(const std::string& name) {
+  const std::string head = ".GarvBackup_";
+  if (name.rfind(head, 0) != 0) return false;
+  const size_t zip = name.find(".zip.", head.size());
+  if (zip == std::string::npos) return false;
+  size_t i = zip + 5;
+  const size_t digits = i;
+  while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+  if (i == digits || name.compare(i, 5, ".part") != 0) return false;
+  return i + 5 == name.size() || name[i + 5] == '.';
+}
+
+// A backup killed while writing leaves its hidden partial archive behind.
+// Those of the target folder are removed at the next backup there; one that
+// a running backup still writes is locked by it and stays.
+void RemoveStalePartialArchives(const std::string& folder, const std::function<void(const std::string&)>& log) {
+  const std::string dir = folder.empty() ? "./" : folder;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(d))
+    if (PartialArchiveName(e->d_name)) names.push_back(e->d_name);
+  ::closedir(d);
+  for (const std::string& name : names) {
+    const std::string path = folder + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (ours && ::unlink(path.c_str()) == 0) log("Odstraněn nedokončený archiv " + Quoted(path));
+    ::close(fd);
+  }
+}
+
 bool Publish(const std::string& temporary, const std::string& archive) {
   if (::link(temporary.c_str(), archive.c_str()) == 0) {
     ::unlink(temporary.c_str());
@@ -455,11 +493,15 @@ TBackupResult CreateBackup(const std::string& archive, const std::vector<std::st
   // Hidden, so that a backup into a data folder never packs a half-written
   // archive; the random part keeps two backups apart.
   const std::string name = archive.substr(folder.size());
+  RemoveStalePartialArchives(folder, log);
   const std::string temporary = folder + "." + name + "." + std::to_string(RandomBelow(1000000000)) + ".part";
   // The archive is written into a file made now: a folder that takes no
   // file is said at once, not after everything has been packed.
   const int fd =
       IoOpenFails(temporary) ? -1 : ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // Held while the archive is written: the next backup's clean-up leaves a
+  // partial archive alone while its writer lives.
+  if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
   if (fd < 0) {
     error("Do složky " + Quoted(folder.empty() ? std::string("./") : folder) + " nelze zapisovat: " +
           SystemErrorText(errno) + " Zvolte jinou složku.");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -302,4 +304,40 @@ TEST(DataFileLocks, RefusedWhileAWriterHoldsAFile) {
   EXPECT_FALSE(writer.Open(TFile::Mode::ReadWrite, true));
   locks.Release();
   EXPECT_TRUE(writer.Open(TFile::Mode::ReadWrite, true));
+}
+
+// A backup killed while writing leaves a hidden partial archive; the next
+// backup into that folder removes it, but never one a running backup still
+// writes (locked), nor files that only look alike.
+TEST_F(TBackupFixture, StalePartialArchivesOfTheTargetAreRemoved) {
+  std::filesystem::create_directories(dir / "out");
+  const std::string stale[] = {dir / "out/.GarvBackup_2026_12_01__001.zip.123456.part",
+                               dir / "out/.GarvBackup_2026_12_02__003.zip.7.part.tmp"};
+  const std::string kept[] = {dir / "out/.GarvBackup_2026_12_01__001.zip.part", dir / "out/GarvBackup_notes.zip.1.part",
+                              dir / "out/.GarvBackup_2026_12_01__001.zip.12x.part"};
+  for (const std::string& p : stale) WriteFileBytes(p, std::string(5000, 'p'));
+  for (const std::string& p : kept) WriteFileBytes(p, "k");
+  const std::string running = dir / "out/.GarvBackup_2026_12_08__001.zip.99.part";
+  WriteFileBytes(running, "r");
+  const int held = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  ::mkfifo((dir / "out/.GarvBackup_2026_12_01__001.zip.5.part").c_str(), 0644);
+
+  const TBackupResult r = CreateBackup(dir / "out/GarvBackup_2026_12_08__002.zip", Mounts(), report);
+  ::close(held);
+  ASSERT_TRUE(r.ok);
+  for (const std::string& p : stale) {
+    EXPECT_FALSE(std::filesystem::exists(p)) << p;
+    EXPECT_TRUE(Logged("Odstraněn nedokončený archiv \"" + p + "\"")) << p;
+  }
+  for (const std::string& p : kept) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+  EXPECT_TRUE(std::filesystem::exists(running));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "out/.GarvBackup_2026_12_01__001.zip.5.part"));
+  // The archive itself, and no partial archive of its own, is left.
+  EXPECT_FALSE(ReadArchive(dir / "out/GarvBackup_2026_12_08__002.zip").empty());
+  size_t partial = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "out"))
+    partial += e.path().filename().string().find(".part") != std::string::npos;
+  EXPECT_EQ(partial, 5u);  // the three look-alikes, the running one and the pipe
 }
