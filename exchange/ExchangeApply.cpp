@@ -110,7 +110,8 @@ class TApplier {
 
   TExchangeApplyResult Run() {
     if (!StoresWritable()) {
-      ShowError("Do databáze nelze zapisovat. Žádné změny nebyly provedeny.");
+      ShowError(stores_.writeRefusal.empty() ? "Do databáze nelze zapisovat. Žádné změny nebyly provedeny."
+                                             : stores_.writeRefusal + " Žádné změny nebyly provedeny.");
       result_.failed = true;
       return result_;
     }

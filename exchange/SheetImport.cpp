@@ -263,7 +263,8 @@ class TImporter {
     for (const TSheetSource& s : sources_) result_.rows += DataRows(s);
     if (write_ && !StoresWritable()) {
       result_.failed = true;
-      result_.error = "Do databáze nelze zapisovat. Nic nebylo importováno.";
+      result_.error = stores_.writeRefusal.empty() ? "Do databáze nelze zapisovat. Nic nebylo importováno."
+                                                   : stores_.writeRefusal + " Nic nebylo importováno.";
       return result_;
     }
     LoadCustomers();

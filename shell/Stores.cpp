@@ -15,6 +15,16 @@ std::string DefaultRecord(int width, Init init, Encode encode) {
   return bytes;
 }
 
+// The file lock of another writer says who holds the data; anything else
+// keeps the store's own message.
+std::string OpenFailureText(const std::exception& e, const std::string& store, const std::string& message) {
+  const std::string what = e.what();
+  const std::string busy = "File is being written by another program: ";
+  if (what.rfind(busy, 0) != 0) return message;
+  return "Databázi " + store + " právě používá jiný program (spuštěný program Garvel nebo příkaz garvelctl) - soubor \"" +
+         what.substr(busy.size()) + "\". Zkuste to znovu, až skončí.";
+}
+
 void Report(const TStoreOpenOptions& options, const std::string& message) {
   if (options.showMessages) ShowMessage("Chyba", message, TMsgIcon::Error);
 }
@@ -32,7 +42,39 @@ std::unique_ptr<TCustomDb> OpenPlain(IFileSystem& fs, const std::string& folder,
   }
 }
 
+// The first damaged file of the set, "" when all are sound.
+std::string FirstDamaged(TStoreSet& s) {
+  if (s.cars) {
+    if (!s.cars->Damage().empty()) return s.cars->MainPath();
+    if (!s.cars->Blobs().Damage().empty()) return s.cars->Blobs().Path();
+  }
+  if (s.records) {
+    if (!s.records->Damage().empty()) return s.records->MainPath();
+    if (!s.records->Blobs().Damage().empty()) return s.records->Blobs().Path();
+  }
+  for (TCustomDb* db : {s.customers.get(), s.manufacturers.get(), s.models.get(), s.engines.get(), s.concerns.get(),
+                        s.subtypes.get()})
+    if (db && !db->Damage().empty()) return db->MainPath();
+  return "";
+}
+
+// One damaged file stops every write: a vehicle, its records and their texts
+// are saved together, and half of such a save would be worse than none.
+void RefuseAllWrites(TStoreSet& s, const std::string& reason) {
+  s.writeRefusal = reason;
+  for (TCustomDb* db : {static_cast<TCustomDb*>(s.cars.get()), static_cast<TCustomDb*>(s.records.get()),
+                        s.customers.get(), s.manufacturers.get(), s.models.get(), s.engines.get(), s.concerns.get(),
+                        s.subtypes.get()})
+    if (db) db->RefuseWrites(reason);
+  if (s.cars) s.cars->Blobs().RefuseWrites();
+  if (s.records) s.records->Blobs().RefuseWrites();
+}
+
 }  // namespace
+
+std::string DamagedStoreMessage(const std::string& file) {
+  return "Soubor " + file + " je poškozený; do databáze nelze zapisovat. Spusťte kontrolu a opravu.";
+}
 
 void TStoreSet::CloseAll() {
   for (TCustomDb* db : {static_cast<TCustomDb*>(cars.get()), static_cast<TCustomDb*>(records.get()), customers.get(),
@@ -41,21 +83,24 @@ void TStoreSet::CloseAll() {
 }
 
 bool OpenStores(TStoreSet& s, IFileSystem& fs, const std::string& folder, const TStoreOpenOptions& options) {
+  s.openFailure.clear();
   auto name = [&](const char* file) { return S_FileName{folder + file, &fs}; };
   try {
     s.cars = std::make_unique<TCustomCarDb>();
     s.cars->Create(name("db_cars.dat"), name("db_cars_blob.dat"), options.userName, options.readOnly);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     s.cars.reset();
-    Report(options, "Nemohu otevřít databázi vozidel.");
+    s.openFailure = OpenFailureText(e, "vozidel", "Nemohu otevřít databázi vozidel.");
+    Report(options, s.openFailure);
     return false;
   }
   try {
     s.records = std::make_unique<TCustomRecDb>();
     s.records->Create(name("db_records.dat"), name("db_rec_blob.dat"), options.userName, options.readOnly);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     s.records.reset();
-    Report(options, "Nemohu otevřít databázi záznamů.");
+    s.openFailure = OpenFailureText(e, "záznamů", "Nemohu otevřít databázi záznamů.");
+    Report(options, s.openFailure);
     return false;
   }
   s.customers = OpenPlain(fs, folder, "db_customers.dat", kContactWidth,
@@ -76,6 +121,12 @@ bool OpenStores(TStoreSet& s, IFileSystem& fs, const std::string& folder, const 
   s.subtypes = OpenPlain(fs, folder, "db_subtypes.dat", kSubTypeWidth,
                          DefaultRecord<TSubTypeRecord>(kSubTypeWidth, InitSubType, EncodeSubType), "STP",
                          "Nemohu otevřít databázi modelových podtypů.", options);
+  s.writeRefusal.clear();
+  const std::string damaged = FirstDamaged(s);
+  if (!damaged.empty()) {
+    RefuseAllWrites(s, DamagedStoreMessage(damaged));
+    if (options.reportDamage) Report(options, s.writeRefusal);
+  }
   return true;
 }
 

@@ -21,8 +21,18 @@ struct TStoreSet {
   std::unique_ptr<TCustomDb> concerns;
   std::unique_ptr<TCustomDb> subtypes;
 
+  // Set when a store file is structurally damaged: every store is then open
+  // for reading only and this says why, for every refused write.
+  std::string writeRefusal;
+  // Why the vehicle or record store could not be opened (as reported).
+  std::string openFailure;
+
   void CloseAll();
 };
+
+// "Soubor <file> je poškozený; do databáze nelze zapisovat. Spusťte kontrolu
+// a opravu."
+std::string DamagedStoreMessage(const std::string& file);
 
 // The catalogue stores of the set (not owning).
 TCatalogue CatalogueOf(TStoreSet& stores);
@@ -32,11 +42,15 @@ struct TStoreOpenOptions {
   bool readOnly = false;
   // Message boxes for stores that cannot be opened ("Nemohu otevřít ...").
   bool showMessages = true;
+  // With showMessages, also the one message that a damaged file makes the
+  // set read-only; a caller that says it together with more turns it off.
+  bool reportDamage = true;
 };
 
 // Opens the stores whose files are `folder` + file name on `fileSystem`
 // (an empty folder on the virtual file system for the program's own data).
 // False when the vehicle or the record store cannot be opened; the stores
-// opened so far stay open. A failing optional store stays null.
+// opened so far stay open. A failing optional store stays null. A damaged
+// store file makes the whole set read-only (writeRefusal), reported once.
 bool OpenStores(TStoreSet& stores, IFileSystem& fileSystem, const std::string& folder,
                 const TStoreOpenOptions& options);

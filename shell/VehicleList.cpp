@@ -91,6 +91,7 @@ TVehicleRow MakeVehicleRow(const Tautomobil& v) {
   row.ownerID = v.ownerID;
   row.lastService = v.lastService;
   row.archived = v.IsArchived();
+  row.textsDamaged = v.commentsDamaged;
   row.values[kTagPlate] = v.tag;
   row.values[kTagMakeModel] = MakeModelText(v);
   row.values[kTagEngine] = v.engine;
@@ -172,7 +173,7 @@ std::string TVehicleList::OwnerName(int32_t ownerID) {
 
 bool TVehicleList::ReadRow(int32_t vehicleID, TVehicleRow& row) {
   Tautomobil v;
-  if (!cars_ || vehicleID < 0 || !cars_->LoadCar(vehicleID, v)) return false;
+  if (!cars_ || vehicleID < 0 || (!cars_->LoadCar(vehicleID, v) && !v.commentsDamaged)) return false;
   v.ownerName = OwnerName(v.ownerID);
   row = MakeVehicleRow(v);
   return true;
@@ -188,7 +189,8 @@ void TVehicleList::Reload() {
     for (int slot = 0; slot < cars_->Count(); ++slot) {
       int32_t id = cars_->IDAt(slot);
       Tautomobil v;
-      if (id < 0 || !cars_->LoadCar(id, v)) continue;
+      // A vehicle whose comments cannot be read is still listed (marked).
+      if (id < 0 || (!cars_->LoadCar(id, v) && !v.commentsDamaged)) continue;
       auto it = owners.find(v.ownerID);
       if (it == owners.end()) it = owners.emplace(v.ownerID, OwnerName(v.ownerID)).first;
       v.ownerName = it->second;
@@ -196,6 +198,10 @@ void TVehicleList::Reload() {
     }
   }
   Refilter();
+}
+
+size_t TVehicleList::DamagedCount() const {
+  return static_cast<size_t>(std::count_if(all_.begin(), all_.end(), [](const TVehicleRow& r) { return r.textsDamaged; }));
 }
 
 void TVehicleList::Refilter() {

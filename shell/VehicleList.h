@@ -56,6 +56,7 @@ struct TVehicleRow {
   std::array<std::string, kTagCount> values;  // by tag
   TDateTime lastService = 0;
   bool archived = false;
+  bool textsDamaged = false;  // its comments could not be read in full
   // Folded owner, make text, engine and VIN, and the plate's letters and
   // digits, made once for the search.
   std::array<std::string, 4> foldedSearch;
@@ -136,6 +137,8 @@ class TVehicleList {
   void Load(TCustomCarDb& cars, TCustomDb* customers, TClock today);
   // Reads the attached stores again and fills the list.
   void Reload();
+  // Vehicles of the last Reload whose comments could not be read.
+  size_t DamagedCount() const;
   // A new filter. Characters added at the end of the search text only narrow
   // the shown rows; another change of the search text refills from what was
   // read; a change of period or archive box reads the stores again.

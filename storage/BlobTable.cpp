@@ -69,7 +69,14 @@ int64_t TBLOBTable::FileBlocks() const {
 }
 
 void TBLOBTable::LoadIDTable() {
-  int32_t count = std::max(0, DecodeInt32(header_ + kOffCount));
+  damage_.clear();
+  int32_t count = DecodeInt32(header_ + kOffCount);
+  if (DecodeInt32(header_ + kOffVersion) != 1 || DecodeInt32(header_ + kOffBlock0) != kHeaderSize)
+    NoteDamage("hlavička souboru je poškozená");
+  if (count < 1 || (count != 1 && count % kEntriesPerTableBlock != 0))
+    NoteDamage("hlavička udává nemožný počet položek tabulky bloků (" + std::to_string(count) + ")");
+  if (lastID_ < 1) NoteDamage("hlavička udává nemožné poslední ID (" + std::to_string(lastID_) + ")");
+  count = std::max(0, count);
   idTable_.clear();
   idBlockIndex_.clear();
   const int32_t needed = CeilDiv(count, kEntriesPerTableBlock);
@@ -90,7 +97,7 @@ void TBLOBTable::LoadIDTable() {
       if (runCount <= 0 || !file_.ReadAt(BlockOffset(block), run.data(), run.size())) {
         // Only block 0 can get here (links are checked below): a file cut
         // short inside its first block.
-        LogError("LoadIDTable: next index out of range (" + std::to_string(block) + ")", true);
+        NoteDamage("LoadIDTable: next index out of range (" + std::to_string(block) + ")");
         break;
       }
     }
@@ -103,13 +110,13 @@ void TBLOBTable::LoadIDTable() {
     if (k + 1 == needed) break;
     int32_t link = DecodeInt32(buf);
     if (link <= 0) {
-      LogError("LoadIDTable: next index <= 0 (" + std::to_string(link) + ")", true);
+      NoteDamage("LoadIDTable: next index <= 0 (" + std::to_string(link) + ")");
       break;
     }
     // A link past the end of the file or back into the chain is damage too:
     // stop there rather than read garbage or loop.
     if (link >= fileBlocks || (static_cast<size_t>(link) < visited.size() && visited[static_cast<size_t>(link)])) {
-      LogError("LoadIDTable: next index out of range (" + std::to_string(link) + ")", true);
+      NoteDamage("LoadIDTable: next index out of range (" + std::to_string(link) + ")");
       break;
     }
     block = link;
@@ -118,7 +125,51 @@ void TBLOBTable::LoadIDTable() {
   // whose link is bad was read, so its own entries stay: dropping them would
   // lose data and, at block 0, make the table's own first block look free.
   idTable_.resize(std::min<size_t>(idTable_.size(), idBlockIndex_.size() * kEntriesPerTableBlock));
+  CheckEntries();
   RebuildIndexes();
+  // A damaged table is never written: its blocks past a broken link would
+  // look free and be handed to new texts over other blobs' blocks.
+  if (!damage_.empty()) readOnly_ = true;
+}
+
+void TBLOBTable::NoteDamage(const std::string& what) {
+  LogError(Path() + ": " + what, false);
+  if (damage_.empty()) damage_ = what;
+  else if (damage_.size() < 400) damage_ += "; " + what;
+}
+
+// Entries that no sound file holds: a table block not marked as one (a save
+// could take it), a value that means nothing, a blob ID above the last one
+// issued (the next new ID would take over that blob) and used blocks past the
+// end of the file (a file cut short).
+void TBLOBTable::CheckEntries() {
+  const int64_t fileBlocks = FileBlocks();
+  const int32_t entries = static_cast<int32_t>(idTable_.size());
+  for (int32_t b : idBlockIndex_)
+    if (b < entries && idTable_[static_cast<size_t>(b)] != kTableBlock) {
+      NoteDamage("blok tabulky " + std::to_string(b) + " není v tabulce označen (" +
+                 std::to_string(idTable_[static_cast<size_t>(b)]) + ")");
+      break;
+    }
+  int64_t strange = 0, aboveLast = 0, pastEnd = 0;
+  int32_t firstStrange = -1, firstAbove = -1;
+  for (int32_t b = 0; b < entries; ++b) {
+    const int32_t v = idTable_[static_cast<size_t>(b)];
+    if (v == 0 || v < kTableBlock) {
+      if (strange++ == 0) firstStrange = b;
+    } else if (v > lastID_) {
+      if (aboveLast++ == 0) firstAbove = b;
+    }
+    if (v != kFree && b >= fileBlocks) ++pastEnd;
+  }
+  if (strange > 0)
+    NoteDamage(std::to_string(strange) + " neplatných položek tabulky bloků (první u bloku " +
+               std::to_string(firstStrange) + ")");
+  if (aboveLast > 0)
+    NoteDamage(std::to_string(aboveLast) + " bloků patří blobům nad posledním vydaným ID " + std::to_string(lastID_) +
+               " (první blok " + std::to_string(firstAbove) + ")");
+  if (pastEnd > 0)
+    NoteDamage("soubor je zkrácený: " + std::to_string(pastEnd) + " použitých bloků leží za jeho koncem");
 }
 
 void TBLOBTable::RebuildIndexes() {
@@ -504,7 +555,9 @@ int32_t TBLOBTable::ReadBlob(int32_t id, int32_t length, bool wholeBlob, std::st
   const int64_t fileBlocks = FileBlocks();
   readLength_ = 0;
   auto fail = [&](const std::string& message) {
-    LogError(message, true);  // what was read so far stays in `out`
+    // What was read so far stays in `out`. A damaged table has been reported
+    // once for the whole file; a box per text would bury the user.
+    LogError(message, damage_.empty());
     return -1;
   };
   auto indexOutOfRange = [&](int32_t index) {

@@ -65,6 +65,15 @@ class TBLOBTable {
   // memory. Any write forgets what was read ahead.
   void Prefetch(const std::vector<int32_t>& ids);
 
+  // What is structurally wrong with the header or the block table: a broken
+  // chain of table blocks, an impossible entry, used blocks past the end of
+  // the file; "" for a sound file. A damaged file is open for reading only
+  // (nothing is written to it), and its failing reads are logged without a
+  // box each: the damage is reported once, by whoever opened the file.
+  const std::string& Damage() const { return damage_; }
+  // Refuses every later write; the file stays open (and locked).
+  void RefuseWrites() { readOnly_ = true; }
+
   // For checks and tools.
   // Open, and not for reading only.
   bool CanWrite() const { return Writable(); }
@@ -86,6 +95,8 @@ class TBLOBTable {
   void CreateNewFile();
   bool Writable() const { return !readOnly_ && file_.IsOpen(); }  // open, and not for reading only
   void LoadIDTable();
+  void CheckEntries();
+  void NoteDamage(const std::string& what);
   void RebuildIndexes();
   void SetEntry(int32_t block, int32_t value, bool writeNow = true);
   bool WriteEntry(int32_t block, int32_t value);
@@ -112,6 +123,7 @@ class TBLOBTable {
   TFile file_;
   int64_t fileSize_ = 0;  // kept in step with our writes; saves a stat per read
   bool readOnly_ = false;
+  std::string damage_;
   uint8_t header_[kHeaderSize] = {};
   int32_t lastID_ = 1;
   std::vector<int32_t> idTable_;       // entry per block

@@ -42,7 +42,8 @@ bool TCustomCarDb::LoadCar(int32_t id, Tautomobil& vehicle) {
   if (!ReadRecord(id, bytes)) return false;
   DecodeVehicle(Bytes(bytes), vehicle);
   ApplyVehicleReadCorrections(vehicle);
-  return blobs_.LoadBLOBText(vehicle.commentsBLOBID, vehicle.comments);
+  vehicle.commentsDamaged = !blobs_.LoadBLOBText(vehicle.commentsBLOBID, vehicle.comments);
+  return !vehicle.commentsDamaged;
 }
 
 bool TCustomCarDb::SaveCar(Tautomobil& vehicle) {

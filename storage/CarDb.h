@@ -19,7 +19,9 @@ class TCustomCarDb : public TCustomDb {
   // Stores a new vehicle with its comments; the vehicle gets its ID. Raises
   // "Nemohu uložit vozidlo." when the record cannot be created.
   void CreateCar(Tautomobil& vehicle, const std::string& globalId);
-  // Reads a vehicle with its comments, applying the read corrections.
+  // Reads a vehicle with its comments, applying the read corrections. False
+  // when the record or its comments could not be read; the vehicle's
+  // `commentsDamaged` says which (the record itself was read then).
   bool LoadCar(int32_t id, Tautomobil& vehicle);
   // Writes the vehicle and its comments. Raises "Error saving A.comments" or
   // "Error saving car info".

@@ -43,6 +43,9 @@ void TCustomDb::Create(const S_FileName& file, int recordWidth, const std::strin
   freeSlots_.clear();
   ForgetReadAhead();
   duplicateIds_ = false;
+  damage_.clear();
+  refusal_.clear();
+  file_ = file.RealPath();
   lastID_ = 0;
   recordWidth_ = recordWidth;
   readOnly_ = readOnly;
@@ -160,7 +163,30 @@ void TCustomDb::LoadIDs() {
   int32_t highest = -1;
   for (int32_t id : ids_) highest = std::max(highest, id);
   slotOfIdDense_.assign(static_cast<size_t>(std::clamp<int64_t>(int64_t{highest} + 1, 0, DenseIDLimit())), -1);
-  for (int slot = 0; slot < static_cast<int>(ids_.size()); ++slot) IndexSlot(slot, ids_[static_cast<size_t>(slot)]);
+  int64_t badIds = 0;
+  int firstBad = -1;
+  for (int slot = 0; slot < static_cast<int>(ids_.size()); ++slot) {
+    const int32_t id = ids_[static_cast<size_t>(slot)];
+    if (id < -1 && badIds++ == 0) firstBad = slot;
+    IndexSlot(slot, id);
+  }
+  // A slot whose ID is neither a record's nor the erased mark holds a record
+  // whose ID was damaged: reused as free, it would be overwritten. Two slots
+  // with one ID make every write of that record miss one of them.
+  if (badIds > 0)
+    damage_ = std::to_string(badIds) + " slotů s neplatným ID (první slot " + std::to_string(firstBad) + ")";
+  if (duplicateIds_) {
+    int64_t twice = 0;
+    for (int slot = 0; slot < static_cast<int>(ids_.size()); ++slot) {
+      const int32_t id = ids_[static_cast<size_t>(slot)];
+      if (id >= 0 && SlotOfID(id) != slot) ++twice;
+    }
+    damage_ += (damage_.empty() ? "" : "; ") + std::to_string(twice) + " záznamů se stejným ID jako jiný záznam";
+  }
+  if (!damage_.empty()) {
+    LogError(file_ + ": " + damage_, false);
+    readOnly_ = true;
+  }
   // IDs present are never issued again, whatever the header says: the header
   // is only current after Close, and a crash must not bring an ID back.
   lastID_ = std::max(lastID_, highest);

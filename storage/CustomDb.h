@@ -76,6 +76,19 @@ class TCustomDb {
 
   // Open, and not for reading only.
   bool CanWrite() const { return Writable(); }
+  // What is structurally wrong with the slots ("" when sound): slots whose ID
+  // is below -1 or two slots with the same ID. Such a table is open for
+  // reading only.
+  const std::string& Damage() const { return damage_; }
+  // Refuses every later write, the last ID in the headers included, for the
+  // reason given (a message for the user); the files stay open (and locked).
+  void RefuseWrites(const std::string& reason) {
+    readOnly_ = true;
+    refusal_ = reason;
+  }
+  // Why writes are refused ("" when they are not, or the table was only
+  // opened for reading).
+  const std::string& WriteRefusal() const { return refusal_; }
   int RecordWidth() const { return recordWidth_; }
   int32_t LastID() const { return lastID_; }
   const std::string& TableName() const { return tableName_; }
@@ -167,6 +180,9 @@ class TCustomDb {
   int32_t lastID_ = 0;
   int recordWidth_ = 0;
   bool readOnly_ = false;
+  std::string damage_;
+  std::string refusal_;
+  std::string file_;  // the main file's real path, for messages
   std::string tableName_;
   std::string userName_;
 };

@@ -46,6 +46,7 @@ struct Tautomobil {
   // In memory only.
   std::string comments;
   std::string ownerName;  // cache filled by the vehicle list
+  bool commentsDamaged = false;  // the comments could not be read in full
 
   // The record as last read or initialised; bytes without an assigned meaning
   // travel through a read-modify-write unchanged.

@@ -380,7 +380,10 @@ QString TAutoForm::ButtonCaption() const {
   return Q(vehicle_.tag + " - " + vehicle_.manufacturer + " " + vehicle_.model + " " + vehicle_.subtype);
 }
 
-void TAutoForm::ShowCaption() { setWindowTitle(QString::fromUtf8("Záznamy automobilu - ") + Q(vehicle_.tag)); }
+void TAutoForm::ShowCaption() {
+  setWindowTitle(QString::fromUtf8("Záznamy automobilu - ") + Q(vehicle_.tag) +
+                 (WriteRefusal().empty() ? QString() : QString::fromUtf8(" (jen pro čtení)")));
+}
 
 void TAutoForm::ShowVehicle() {
   tag_->setText(Q(vehicle_.tag));

@@ -77,6 +77,8 @@ class TAutoForm : public QWidget {
   bool ChangeRecord(int32_t recordID, const std::function<void(Tzaznam&)>& change);
 
   bool Modified() const { return modified_; }
+  // Why the stores refuse writes (a damaged file), "" when they do not.
+  std::string WriteRefusal() const;
   // Changes not yet stored, flagged or not (vehicle data, simple-mode text).
   bool HasUnsavedChanges() const;
   const AZaznamy& Records() const { return records_; }

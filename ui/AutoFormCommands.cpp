@@ -39,11 +39,11 @@ void TAutoForm::Safely(const std::function<void()>& command) { GuardedSlot("Záz
 
 bool TAutoForm::Open(int32_t vehicleID) {
   vehicleID_ = vehicleID;
-  if (!cars_.LoadCar(vehicleID, vehicle_)) {
+  if (!cars_.LoadCar(vehicleID, vehicle_) && !vehicle_.commentsDamaged) {
     ShowMessage("Chyba", "Nemohu nalézt záznam", TMsgIcon::Error);
     return false;
   }
-  if (vehicle_.IsArchived() &&
+  if (vehicle_.IsArchived() && WriteRefusal().empty() &&
       ShowMessage("Dotaz", "Vozidlo je archivováno. Chcete jej přesunout z archivu do aktivní databáze?",
                   TMsgIcon::Question, mbYesNo, TMsgAnswer::Yes) == TMsgAnswer::Yes) {
     vehicle_.archived = 0;
@@ -66,6 +66,13 @@ bool TAutoForm::Open(int32_t vehicleID) {
   const QList<QAction*> items = pmAdd_->actions();
   for (int i = 0; i < items.size() && i < 5; ++i) items[i]->setVisible(adds[i]);
   tbAdd_->setVisible(adds[0] || adds[3] || adds[4]);
+  // A damaged store file: the service book can be read, printed and sent,
+  // nothing in it changed.
+  const bool readOnly = !WriteRefusal().empty();
+  tbAdd_->setEnabled(!readOnly);
+  tbRemove_->setEnabled(!readOnly);
+  sbOK_->setEnabled(!readOnly);
+  mVehicleRecords_->setReadOnly(readOnly);
   tbPrint_->setVisible(bool(services_.printRecords));
   tbText_->setVisible(bool(services_.saveAsText));
   tbSend_->setVisible(bool(services_.sendRecord));
@@ -298,7 +305,21 @@ bool TAutoForm::HasUnsavedChanges() const {
          (simpleMode_ && FromMemoText(mVehicleRecords_->toPlainText()) != vehicle_.comments);
 }
 
+std::string TAutoForm::WriteRefusal() const {
+  if (!cars_.WriteRefusal().empty()) return cars_.WriteRefusal();
+  if (!recordStore_.WriteRefusal().empty()) return recordStore_.WriteRefusal();
+  // Saving would store the part that could be read over the whole text.
+  if (vehicle_.commentsDamaged)
+    return "Poznámky vozidla " + vehicle_.tag + " nelze přečíst celé; vozidlo nelze měnit. Spusťte kontrolu a opravu.";
+  return "";
+}
+
 bool TAutoForm::SaveVehicle() {
+  if (const std::string refusal = WriteRefusal(); !refusal.empty()) {
+    modified_ = true;
+    ShowMessage("Chyba", refusal, TMsgIcon::Error);
+    return false;
+  }
   if (simpleMode_) vehicle_.comments = FromMemoText(mVehicleRecords_->toPlainText());
   // The effective dates are stored with the records: the reminders read them.
   StoreEffectiveDates(records_, RecordListSettingsFrom(Config(), Today()));

@@ -18,7 +18,9 @@ QVariant TVehicleListModel::data(const QModelIndex& index, int role) const {
     return QString::fromStdString(row.Value(tag));
   }
   if (role == Qt::DecorationRole && index.column() == 0 && !rowIcon_.isNull()) return rowIcon_;
+  if (role == Qt::ForegroundRole && row.textsDamaged) return QColor(Qt::red);
   if (role == Qt::ForegroundRole && row.archived) return QColor(Qt::darkGray);
+  if (role == Qt::ToolTipRole && row.textsDamaged) return QString::fromUtf8("Poznámky vozidla nelze přečíst celé.");
   return {};
 }
 

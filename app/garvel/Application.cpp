@@ -18,6 +18,7 @@
 #include "shell/ExternalPrograms.h"
 #include "shell/GarvCalendCom.h"
 #include "shell/HandOver.h"
+#include "shell/InstallationName.h"
 #include "shell/StartupSteps.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/Log.h"
@@ -114,6 +115,7 @@ bool TGarvelApplication::Start(int& exitCode) {
   LoadDefaults(Config());
   LoadConfig(Config());
   if (!BecomeTheOnlyCopy()) return false;
+  EnsureInstallationName(Config());
 
   splash_ = std::make_unique<TAboutForm>();
   splash_->setModal(false);
@@ -144,6 +146,7 @@ bool TGarvelApplication::Start(int& exitCode) {
     panel_->SetPictureFinder([lookup](const char* kind, int32_t id) { return lookup->Find(kind, id); });
   panel_->PeriodBox()->setCurrentIndex(Config().filterIndex);
   panel_->Reload();
+  ReportDamage();
   WireAttachments();
   WireCommands();
   WireCarWindows();
@@ -253,6 +256,7 @@ void TGarvelApplication::ProcessPendingCommandLines() {
 bool TGarvelApplication::OpenStoresAndAskPassword() {
   TStoreOpenOptions options;
   options.userName = Config().userName;
+  options.reportDamage = false;  // said after the list is filled, with what it found
   SetDurableSaves(true);  // a power cut must not reorder the writes of a save
   if (!OpenStores(stores_, GetVirtualFS(), "", options)) return false;
   // Three wrong passwords end the program before the list is filled.
@@ -265,6 +269,21 @@ bool TGarvelApplication::OpenStoresAndAskPassword() {
   QObject::connect(&calendarTimer_, &QTimer::timeout,
                    [this] { SendCalendarPeriod(*stores_.cars, *stores_.records, calendarRequest_); });
   return true;
+}
+
+// Damaged files are said once, with the number of vehicles whose comments the
+// list could not read (they are listed all the same, marked).
+void TGarvelApplication::ReportDamage() {
+  const size_t unreadable = panel_->List().DamagedCount();
+  if (stores_.writeRefusal.empty() && unreadable == 0) return;
+  std::string text = stores_.writeRefusal;
+  if (unreadable > 0) {
+    if (!text.empty()) text += "\n\n";
+    text += "Poznámky " + std::to_string(unreadable) +
+            (unreadable == 1 ? " vozidla" : " vozidel") + " nelze přečíst celé; v seznamu jsou označena červeně.";
+    if (stores_.writeRefusal.empty()) text += " Spusťte kontrolu a opravu.";
+  }
+  ShowMessage("Chyba", text, TMsgIcon::Error);
 }
 
 void TGarvelApplication::LoadPictures() {

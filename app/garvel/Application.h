@@ -50,6 +50,7 @@ class TGarvelApplication {
   // Merges the files of the waiting command lines (main window activated).
   void ProcessPendingCommandLines();
   bool OpenStoresAndAskPassword();
+  void ReportDamage();
   void CreateWindows();
   void LoadPictures();
   // The loaded pictures into the windows that show them.

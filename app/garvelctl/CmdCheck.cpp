@@ -1,14 +1,18 @@
 // garvelctl check: walks every record and blob file of a database folder and
 // reports every structural fault with its file and ID.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/garvelctl/Commands.h"
 #include "app/garvelctl/DatabaseFolder.h"
+#include "catalogues/ContactRecord.h"
+#include "storage/DateTime.h"
 #include "storage/Notifier.h"
 #include "storage/ServiceRecord.h"
+#include "storage/NumberText.h"
 
 namespace {
 
@@ -144,6 +148,30 @@ void CheckChains(TCheck& c, TBLOBTable& blobs, const TBlobOwners& owners, const 
   }
 }
 
+// A date the calendar holds: from 1.1.0001 to 31.12.9999.
+bool DateInCalendar(TDateTime date) {
+  return std::isfinite(date) && date >= EncodeDate(1, 1, 1) && date < EncodeDate(9999, 12, 31) + 1;
+}
+
+std::string DateValueText(TDateTime date) {
+  if (std::isnan(date)) return "NaN";
+  if (std::isinf(date)) return date > 0 ? "+inf" : "-inf";
+  return DotGeneral(date, 10);
+}
+
+// Global IDs are what other installations know an item by: two items under
+// one would take each other's received changes.
+class TGlobalIds {
+ public:
+  void Add(TCheck& c, const std::string& file, const std::string& owner, const std::string& globalId) {
+    auto [it, fresh] = first_.emplace(globalId, owner);
+    if (!fresh) c.Fault(file, owner + ": global ID " + globalId + " is also " + it->second + "'s");
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> first_;
+};
+
 }  // namespace
 
 int CmdCheck(int argc, char** argv) {
@@ -157,6 +185,8 @@ int CmdCheck(int argc, char** argv) {
   SetNotifier(&c.collector);
   bool opened = db.Open();
   TStoreSet& stores = db.stores;
+  // The read-only notice is said once below, with the damage it is due to.
+  std::erase(c.collector.pending, stores.writeRefusal);
   c.Flush(dir, "");
   if (!opened) {
     SetNotifier(nullptr);
@@ -164,11 +194,20 @@ int CmdCheck(int argc, char** argv) {
     return 1;
   }
   const std::string carsFile = dir + "db_cars.dat", recFile = dir + "db_records.dat";
+  // Structural damage that makes the folder read-only, named first.
+  if (!stores.cars->Damage().empty()) c.Fault(carsFile, stores.cars->Damage());
+  if (!stores.cars->Blobs().Damage().empty()) c.Fault(dir + "db_cars_blob.dat", stores.cars->Blobs().Damage());
+  if (!stores.records->Damage().empty()) c.Fault(recFile, stores.records->Damage());
+  if (!stores.records->Blobs().Damage().empty()) c.Fault(dir + "db_rec_blob.dat", stores.records->Blobs().Damage());
+  for (auto* db : {stores.customers.get(), stores.manufacturers.get(), stores.models.get(), stores.engines.get(),
+                   stores.concerns.get(), stores.subtypes.get()})
+    if (db && !db->Damage().empty()) c.Fault(db->MainPath(), db->Damage());
   CheckTable(c, *stores.cars, carsFile);
   CheckTable(c, *stores.records, recFile);
 
   TBlobOwners carOwners("vehicle"), recOwners("record");
   long vehicles = 0, records = 0;
+  TGlobalIds vehicleIds, recordIds, customerIds;
   for (int slot = 0; slot < stores.cars->Count(); ++slot) {
     int32_t id = stores.cars->IDAt(slot);
     if (id < 0) continue;
@@ -176,6 +215,7 @@ int CmdCheck(int argc, char** argv) {
     Tautomobil v;
     const std::string owner = "vehicle " + std::to_string(id);
     bool ok = stores.cars->LoadCar(id, v);
+    vehicleIds.Add(c, carsFile, owner, v.globalId);
     carOwners.Add(v.commentsBLOBID, id);
     c.Flush(dir + "db_cars_blob.dat", owner + ": ");
     if (!ok)
@@ -221,6 +261,12 @@ int CmdCheck(int argc, char** argv) {
         loaded = description && material;
       }
       c.Flush(dir + "db_rec_blob.dat", owner + ": ");
+      if (read[i]) {  // a slot that could not be read has no fields to judge
+        recordIds.Add(c, recFile, owner, r.db.globalId);
+        if (!DateInCalendar(r.db.date))
+          c.Fault(recFile, owner + ": date " + DateValueText(r.db.date) + " outside the calendar");
+        if (r.db.kind < 1 || r.db.kind > 6) c.Fault(recFile, owner + ": kind " + std::to_string(r.db.kind) + " unknown");
+      }
       for (int32_t blob : {r.db.popisBLOBID, r.db.materialBLOBID}) {
         recOwners.Add(blob, id);
         // A text read whole has its first block; only whether the table
@@ -246,7 +292,18 @@ int CmdCheck(int argc, char** argv) {
   for (auto* db : {stores.customers.get(), stores.manufacturers.get(), stores.models.get(), stores.engines.get(),
                    stores.concerns.get(), stores.subtypes.get()})
     if (db) CheckTable(c, *db, db->MainPath());
+  if (stores.customers) {
+    std::string bytes;
+    for (int slot = 0; slot < stores.customers->Count(); ++slot) {
+      const int32_t id = stores.customers->IDAt(slot);
+      if (id < 0 || !stores.customers->ReadRecord(id, bytes)) continue;
+      TContactRecord contact;
+      DecodeContact(reinterpret_cast<const uint8_t*>(bytes.data()), contact);
+      customerIds.Add(c, stores.customers->MainPath(), "customer " + std::to_string(id), contact.globalId);
+    }
+  }
   SetNotifier(nullptr);
+  if (!stores.writeRefusal.empty()) std::printf("%s\n", stores.writeRefusal.c_str());
   std::printf("%ld vozidel, %ld záznamů, %ld chyb", vehicles, records, c.faults);
   if (c.unused > 0) std::printf(" (z toho %ld nepoužitých blobů, které zanechalo přerušené ukládání)", c.unused);
   std::printf("\n");

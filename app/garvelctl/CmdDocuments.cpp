@@ -25,7 +25,12 @@ namespace {
 bool OpenForWriting(TDatabaseFolder& db, const char* command) {
   TStoreOpenOptions options;
   options.showMessages = false;
-  if (OpenStores(db.stores, db.fs, db.dir, options)) return true;
+  if (OpenStores(db.stores, db.fs, db.dir, options)) {
+    if (db.stores.writeRefusal.empty()) return true;
+    std::fprintf(stderr, "garvelctl %s: %s Nic nebylo vystaveno.\n", command, db.stores.writeRefusal.c_str());
+    db.stores.CloseAll();
+    return false;
+  }
   std::fprintf(stderr,
                "garvelctl %s: databázi ve složce %s nelze otevřít pro zápis (je spuštěný program Garvel, "
                "nebo složka neobsahuje databázi). Nic nebylo vystaveno.\n",

@@ -302,7 +302,7 @@ int CmdGenerate(int argc, char** argv) {
   TStoreSet stores;
   TStoreOpenOptions options;
   options.showMessages = true;
-  if (!OpenStores(stores, fs, dir, options) || !stores.customers) return 1;
+  if (!OpenStores(stores, fs, dir, options) || !stores.customers || !stores.writeRefusal.empty()) return 1;
   // The catalogue a fresh installation starts with.
   TCatalogueCounts counts;
   const bool catalogueLoaded = LoadStartingCatalogue(CatalogueOf(stores), program.programDir + "catalogue/", &counts);

@@ -31,6 +31,8 @@ int CmdList(int argc, char** argv) {
     return 2;
   }
   if (sortColumn.empty() && args.Has("--desc")) list.ClickColumn(0);
+  if (const size_t damaged = list.DamagedCount(); damaged > 0)
+    std::fprintf(stderr, "Poznámky %zu vozidel nelze přečíst celé (jsou v seznamu i tak).\n", damaged);
 
   std::string line;
   for (size_t c = 0; c < list.Columns().size(); ++c) line += (c ? "\t" : "") + list.Columns()[c].caption;

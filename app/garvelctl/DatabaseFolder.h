@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/Config.h"
+#include "shell/InstallationName.h"
 #include "shell/Stores.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/RealFileSystem.h"
@@ -17,11 +18,27 @@ struct TDatabaseFolder {
   explicit TDatabaseFolder(std::string folder) : dir(std::move(folder)) {
     if (dir.empty() || dir.back() != '/') dir += '/';
   }
-  // False when the vehicle or record store cannot be opened (reported).
+  // False when the vehicle or record store cannot be opened (reported), and
+  // for writing also when a damaged store file makes the folder read-only
+  // (the reason has been said).
   bool Open(bool readOnly = true) {
     TStoreOpenOptions options;
     options.readOnly = readOnly;
-    return OpenStores(stores, fs, dir, options);
+    // What this command creates carries the folder's installation name; a
+    // folder without one gets it, stored once the folder is open for writing.
+    const std::string ini = dir + "garvconf.ini";
+    std::string name = ReadInstallationName(ini);
+    const bool fresh = name.empty() && !readOnly;
+    if (fresh) name = NewInstallationName();
+    if (!name.empty()) options.userName = name;
+    if (!OpenStores(stores, fs, dir, options)) return false;
+    if (readOnly) return true;
+    if (!stores.writeRefusal.empty()) {
+      stores.CloseAll();
+      return false;
+    }
+    if (fresh) StoreInstallationName(ini, name);
+    return true;
   }
 };
 

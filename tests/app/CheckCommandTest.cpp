@@ -2,6 +2,9 @@
 // bad disk leaves them: each names the record whose text is at stake.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "shell/Stores.h"
 #include "storage/Coding.h"
 #include "storage/RealFileSystem.h"
@@ -86,4 +89,45 @@ TEST(CheckCommand, NamesTheRecordOfEveryDamagedChain) {
     EXPECT_EQ(check.status, 1) << check.out;
     EXPECT_NE(check.out.find(c.says), std::string::npos) << check.out;
   }
+}
+
+// Record fields no window makes: dates outside the calendar, kinds outside
+// 1 to 6, and a global ID that two records share.
+TEST(CheckCommand, NamesImpossibleDatesKindsAndSharedGlobalIds) {
+  TTempDir dir;
+  MakeDatabase(dir.Path());  // records 1 and 2
+  {
+    TRecordingNotifier notifier;
+    CRealFileSystem fs;
+    TStoreSet stores;
+    TStoreOpenOptions options;
+    options.showMessages = false;
+    ASSERT_TRUE(OpenStores(stores, fs, dir.Path(), options));
+    AZaznamy set(6);
+    for (Tzaznam& r : set) InitRecord(r, 1, 1);
+    AZaznamy all;
+    stores.records->LoadCarRecords(1, all);
+    all.insert(all.end(), set.begin(), set.end());
+    ASSERT_TRUE(stores.records->SaveCarRecords(1, all));  // records 3 to 8
+    stores.CloseAll();
+  }
+  ASSERT_EQ(RunGarvelctl("check " + dir.Path()).status, 0);
+  std::string bytes = ReadFileBytes(dir / "db_records.dat");
+  auto slot = [](int record) { return 1024 + 680 * static_cast<size_t>(record - 1); };
+  auto date = [&](int record, double value) { std::memcpy(&bytes[slot(record) + 72], &value, 8); };
+  date(3, std::nan(""));
+  date(4, HUGE_VAL);
+  date(5, -1e300);
+  Poke(bytes, static_cast<int64_t>(slot(6) + 80), 0);
+  Poke(bytes, static_cast<int64_t>(slot(7) + 80), 7);
+  bytes.replace(slot(8) + 4, 32, bytes.substr(slot(1) + 4, 32));  // record 1's global ID
+  WriteFileBytes(dir / "db_records.dat", bytes);
+
+  const TCtlRun check = RunGarvelctl("check " + dir.Path());
+  EXPECT_EQ(check.status, 1);
+  for (const char* says : {"record 3: date NaN outside the calendar", "record 4: date +inf outside the calendar",
+                           "record 5: date -1e+300 outside the calendar", "record 6: kind 0 unknown",
+                           "record 7: kind 7 unknown", "record 8: global ID REC:<username>-00000001 is also record 1's"})
+    EXPECT_NE(check.out.find(says), std::string::npos) << says << "\n" << check.out;
+  EXPECT_NE(check.out.find(", 6 chyb"), std::string::npos) << check.out;
 }

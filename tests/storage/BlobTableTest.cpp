@@ -173,7 +173,12 @@ TEST_F(BlobTableTest, DamagedFilesNeverCrashOrLoop) {
       {"table link 0", patched(block0, 0), "LoadIDTable: next index <= 0 (0)"},
       {"table chain loops", patched(block0 + 256 * 100, 20), "LoadIDTable: next index out of range (20)"},
       {"table link past the file", patched(block0 + 256 * 100, 9999), "LoadIDTable: next index out of range (9999)"},
-      {"cut inside the data", good.substr(0, block253 + 100), "TBLOBTable.SeekToIndex: idx=253"},
+      {"table count impossible", patched(48, 12345), "nemožný počet položek tabulky bloků (12345)"},
+      {"table last ID lost", patched(52, 0), "nemožné poslední ID (0)"},
+      {"table block marked free", patched(block0 + 4 + 4 * 7, -1), "blok tabulky 7 není v tabulce označen (-1)"},
+      {"table entry meaningless", patched(block0 + 256 * 4 + 4 + 4 * 48, -9), "1 neplatných položek tabulky bloků (první u bloku 300)"},
+      {"table entry above the last ID", patched(block0 + 256 * 4 + 4 + 4 * 48, 99), "nad posledním vydaným ID 2 (první blok 300)"},
+      {"cut inside the data", good.substr(0, block253 + 100), "soubor je zkrácený: 2 použitých bloků leží za jeho koncem"},
       {"cut inside block 0", good.substr(0, block0 + 100), "LoadIDTable: next index out of range (0)"},
   };
   for (const Case& c : cases) {
@@ -193,16 +198,32 @@ TEST_F(BlobTableTest, DamagedFilesNeverCrashOrLoop) {
       EXPECT_TRUE(notifier.shown.empty());
       continue;
     }
+    const std::string name = c.name;
+    if (name.rfind("table", 0) == 0 || name.rfind("cut", 0) == 0) {
+      // A damaged table (or a file cut short) is named once by whoever
+      // opened it, not in a box per text, and nothing is written to it: the
+      // blocks past the damage would look free to the next save.
+      EXPECT_TRUE(notifier.shown.empty()) << notifier.shown[0].text;
+      EXPECT_NE(t.Damage().find(c.logged), std::string::npos) << t.Damage();
+      EXPECT_FALSE(t.CanWrite());
+      if (name == "table link 0" || name == "table chain loops") {
+        // The block whose link is bad keeps its own 63 entries.
+        EXPECT_EQ(t.EntryCount(), name == "table link 0" ? 63 : 63 * 101);
+        EXPECT_EQ(t.Entry(0), TBLOBTable::kTableBlock);
+      }
+      EXPECT_EQ(t.NewID(), -1);
+      EXPECT_FALSE(t.SaveBLOBText(2, "přepsáno"));
+      EXPECT_FALSE(t.SaveBLOBText(3, "nový"));
+      EXPECT_FALSE(t.DeleteBLOB(2));
+      t.Close();
+      EXPECT_EQ(ReadFileBytes(Path()), c.bytes);
+      continue;
+    }
+    EXPECT_TRUE(t.Damage().empty()) << t.Damage();
     ASSERT_FALSE(notifier.shown.empty());
     EXPECT_EQ(notifier.shown[0].caption, "Chyba");
     EXPECT_NE(notifier.shown[0].text.find(c.logged), std::string::npos) << notifier.shown[0].text;
-    if (std::string(c.name) == "table link 0" || std::string(c.name) == "table chain loops") {
-      // The block whose link is bad keeps its own 63 entries: table block 0
-      // still marks itself, so no later save can be handed it as free.
-      EXPECT_EQ(t.EntryCount(), std::string(c.name) == "table link 0" ? 63 : 63 * 101);
-      EXPECT_EQ(t.Entry(0), TBLOBTable::kTableBlock);
-    }
-    // Whatever was damaged, the table stays usable and consistent.
+    // A damaged chain of one text leaves the table usable and consistent.
     int32_t id = t.NewID();
     ASSERT_GT(id, 0);
     ASSERT_TRUE(t.SaveBLOBText(id, std::string(300, 'n')));

@@ -260,21 +260,33 @@ TEST_F(CustomDbTest, PartialSlotsAreIgnoredOrFilledUp) {
   EXPECT_EQ(r.substr(100), std::string(20, 'e'));
 }
 
-TEST_F(CustomDbTest, DuplicateIdsResolveToTheFirstSlot) {
-  WriteFileBytes(Path("t.dat"), SegmentHeader(100, 3) + Record(100, 3, 'a') + Record(100, 7, 'b') + Record(100, 3, 'c'));
-  TCustomDb db;
-  Open(db, 100);
-  EXPECT_EQ(db.GetIndexForID(3), 0);
-  std::string r;
-  ASSERT_TRUE(db.ReadRecord(3, r));
-  EXPECT_EQ(r[99], 'a');
-  ASSERT_TRUE(db.EraseRecord(r));
-  EXPECT_EQ(db.GetIndexForID(3), 2);  // the other copy is found next
-  // The next ID is above every ID present, whatever the header says.
-  std::string n = Record(100);
-  ASSERT_TRUE(db.CreateRecord(n, ""));
-  EXPECT_EQ(IdOf(n), 8);
-  EXPECT_EQ(db.GetIndexForID(8), 0);
+// Two slots with one ID, or a slot whose ID is below -1, are damage: the
+// table is read (the first slot of an ID wins) but never written, so that no
+// write hits one copy and misses the other, and no damaged slot is reused.
+TEST_F(CustomDbTest, DamagedSlotIdsOpenTheTableForReadingOnly) {
+  const std::string files[] = {
+      SegmentHeader(100, 3) + Record(100, 3, 'a') + Record(100, 7, 'b') + Record(100, 3, 'c'),
+      SegmentHeader(100, 3) + Record(100, 3, 'a') + Record(100, -5, 'b') + Record(100, 4, 'c'),
+  };
+  for (const std::string& bytes : files) {
+    WriteFileBytes(Path("t.dat"), bytes);
+    {
+      TCustomDb db;
+      Open(db, 100);
+      EXPECT_FALSE(db.Damage().empty());
+      EXPECT_FALSE(db.CanWrite());
+      EXPECT_EQ(db.GetIndexForID(3), 0);
+      std::string r;
+      ASSERT_TRUE(db.ReadRecord(3, r));
+      EXPECT_EQ(r[99], 'a');
+      EXPECT_FALSE(db.WriteRecord(r));
+      EXPECT_FALSE(db.EraseRecord(r));
+      std::string n = Record(100);
+      EXPECT_FALSE(db.CreateRecord(n, ""));
+      db.Close();
+    }
+    EXPECT_EQ(ReadFileBytes(Path("t.dat")), bytes);
+  }
 }
 
 TEST_F(CustomDbTest, NoIdIsIssuedTwiceAtTheLargest) {
