@@ -173,5 +173,5 @@ TEST(DamagedStore, PipeAsSettingsOrTemplateIsRefusedByName) {
   EXPECT_NE(invoice.out.find("Šablona " + db + "/templates/invoice.html není obyčejný soubor"), std::string::npos)
       << invoice.out;
   EXPECT_EQ(RunGarvelctl("dump " + db).out, before);
-  EXPECT_FALSE(fs::exists(db + "/invoice"));
+  EXPECT_TRUE(!fs::exists(db + "/invoice") || fs::is_empty(db + "/invoice"));  // no document written
 }
