@@ -145,6 +145,9 @@ class TAutoForm : public QWidget {
   void FormHelp();
   // "Car ID#" + ID + ": " + action in the trace log.
   void Trace(const std::string& action);
+  // Says why nothing may be changed and is true when the stores refuse
+  // writes (or the vehicle's comments could not be read).
+  bool RefusedChange();
   // Runs a command; nothing it raises escapes the slot.
   void Safely(const std::function<void()>& command);
 

@@ -86,7 +86,15 @@ bool TAutoForm::Open(int32_t vehicleID) {
   return true;
 }
 
+bool TAutoForm::RefusedChange() {
+  const std::string refusal = WriteRefusal();
+  if (refusal.empty()) return false;
+  ShowMessage("Chyba", refusal, TMsgIcon::Error);
+  return true;
+}
+
 void TAutoForm::NovyZaznamClick(int32_t kind) {
+  if (RefusedChange()) return;
   Tzaznam record;
   InitRecord(record, vehicleID_, kind);
   Trace("Add record (type=" + std::to_string(kind) + ")");
@@ -164,7 +172,7 @@ void TAutoForm::ZobrazZaznamClick() {
 
 void TAutoForm::BtnOdstranitClick() {
   const int selected = SelectedRecord();
-  if (selected < 0) return;
+  if (selected < 0 || RefusedChange()) return;
   const size_t index = static_cast<size_t>(selected);
   if (records_[index].damaged) {
     ShowMessage("Upozornění", kDamagedRecord, TMsgIcon::Warning);
@@ -201,6 +209,7 @@ bool TAutoForm::ChangeRecord(int32_t recordID, const std::function<void(Tzaznam&
 }
 
 void TAutoForm::sbEnableEditClick() {
+  if (RefusedChange()) return;
   if (!services_.changeVehicle || !services_.changeVehicle(this, vehicle_)) return;
   vehicleTouched_ = true;  // stored with the next save
   ShowCaption();
@@ -210,6 +219,7 @@ void TAutoForm::sbEnableEditClick() {
 }
 
 void TAutoForm::btnEditCommentClick() {
+  if (RefusedChange()) return;
   if (!services_.editComments || !services_.editComments(this, vehicle_)) return;
   vehicleTouched_ = true;
   ShowVehicle();
@@ -224,6 +234,7 @@ void TAutoForm::sbShowAttachClick() {
 }
 
 void TAutoForm::sbChangeOwnerClick() {
+  if (RefusedChange()) return;
   if (!services_.chooseContact) return;
   const int32_t chosen = services_.chooseContact(this, vehicle_.ownerID);
   if (chosen >= 0 && chosen != vehicle_.ownerID) {
@@ -235,6 +246,7 @@ void TAutoForm::sbChangeOwnerClick() {
 }
 
 void TAutoForm::sbChangeOwnerInfoClick() {
+  if (RefusedChange()) return;
   if (vehicle_.ownerID < 0) {
     ShowMessage("Upozornění", "Nejprve vyberte majitele.", TMsgIcon::Warning);
     return;
