@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
+#include <cstring>
 #include <map>
 
 #include "servicebook/Activities.h"
@@ -622,4 +623,48 @@ TEST_F(AutoFormTest, LongNamesKeepTheWindowOnTheScreen) {
   QTest::mouseClick(makeType, Qt::LeftButton);
   EXPECT_EQ(QApplication::clipboard()->text(), makeType->text());
   form->hide();
+}
+
+// A damaged blob file makes the stores read-only: the records window shows
+// everything, offers nothing that changes it, and Ctrl+S says why without
+// writing.
+TEST_F(AutoFormTest, ReadOnlyStoresRefuseEveryChangeWithTheReason) {
+  stores.CloseAll();
+  std::string blob = ReadFileBytes(fs.dir / "db_cars_blob.dat");
+  const int32_t broken = 999999;
+  std::memcpy(&blob[312 + 256 * 5], &broken, 4);  // the link of table block 5
+  WriteFileBytes(fs.dir / "db_cars_blob.dat", blob);
+  const std::string records = ReadFileBytes(fs.dir / "db_records.dat");
+  notifier.shown.clear();
+  ASSERT_TRUE(OpenStores(stores, GetVirtualFS(), "", TStoreOpenOptions{}));
+  ASSERT_EQ(notifier.shown.size(), 1u);
+  const std::string reason = notifier.shown[0].text;
+  EXPECT_NE(reason.find("db_cars_blob.dat je poškozený; do databáze nelze zapisovat. Spusťte kontrolu a opravu."),
+            std::string::npos)
+      << reason;
+  notifier.shown.clear();
+  auto form = OpenForm(car);
+  form->show();
+  EXPECT_TRUE(notifier.shown.empty());
+  EXPECT_EQ(form->Records().size(), 3u);
+  EXPECT_FALSE(form->SaveButton()->isEnabled());
+  EXPECT_FALSE(form->AddButton()->isEnabled());
+  EXPECT_TRUE(form->windowTitle().endsWith(QString::fromUtf8(" (jen pro čtení)")));
+  form->SelectRecord(0);
+  form->BtnOdstranitClick();
+  form->NovyZaznamClick(kKindOrder);
+  form->sbEnableEditClick();
+  EXPECT_EQ(form->Records().size(), 3u);
+  EXPECT_TRUE(fake.calls.empty());
+  ASSERT_EQ(notifier.shown.size(), 3u);
+  for (const TMessageBox& m : notifier.shown) EXPECT_EQ(m.text, reason);
+  notifier.shown.clear();
+  QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(notifier.shown.size(), 1u);
+  EXPECT_EQ(notifier.shown[0].text, reason);
+  EXPECT_FALSE(form->isHidden());
+  EXPECT_EQ(ReadFileBytes(fs.dir / "db_records.dat"), records);
+  EXPECT_EQ(ReadFileBytes(fs.dir / "db_cars_blob.dat"), blob);
+  form->close();
+  EXPECT_EQ(notifier.shown.size(), 1u);  // nothing held that could be lost
 }
