@@ -9,8 +9,11 @@
 #include <map>
 #include <string>
 
+#include "shell/Stores.h"
 #include "storage/Coding.h"
+#include "storage/RealFileSystem.h"
 #include "storage/File.h"
+#include "tests/support/RecordingNotifier.h"
 #include "tests/support/RunGarvelctl.h"
 #include "tests/support/TempDir.h"
 
@@ -174,4 +177,29 @@ TEST(DamagedStore, PipeAsSettingsOrTemplateIsRefusedByName) {
       << invoice.out;
   EXPECT_EQ(RunGarvelctl("dump " + db).out, before);
   EXPECT_TRUE(!fs::exists(db + "/invoice") || fs::is_empty(db + "/invoice"));  // no document written
+}
+
+// While another program holds the folder, a writing command says so (and
+// which file), instead of only that the store cannot be opened.
+TEST(DamagedStore, FolderHeldByAnotherProgramIsSaidToBe) {
+  TTempDir dir;
+  const std::string db = dir / "db", exchange = dir / "v.cgarv";
+  ASSERT_EQ(RunGarvelctl("generate --vehicles 3 --records-per-vehicle 1 " + db).status, 0);
+  ASSERT_EQ(RunGarvelctl("export-exchange " + db + " --vehicle 1 --all -o " + exchange).status, 0);
+  TRecordingNotifier notifier;
+  CRealFileSystem real;
+  TStoreSet held;
+  TStoreOpenOptions options;
+  options.showMessages = false;
+  ASSERT_TRUE(OpenStores(held, real, db + "/", options));
+  for (const std::string& command : {"import " + exchange + " " + db, "repair " + db}) {
+    SCOPED_TRACE(command);
+    const TCtlRun run = RunGarvelctl(command);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.out.find("Databázi vozidel právě používá jiný program (spuštěný program Garvel nebo příkaz garvelctl) "
+                           "- soubor \"" + db + "/db_cars.dat\""),
+              std::string::npos)
+        << run.out;
+  }
+  held.CloseAll();
 }
