@@ -173,7 +173,7 @@ TEST(DamagedStore, PipeAsSettingsOrTemplateIsRefusedByName) {
   const TCtlRun invoice = RunGarvelctl("invoice " + db + " --record 1 --payment cash", "timeout 60");
   EXPECT_NE(invoice.status, 124) << "garvelctl invoice hung on a pipe";
   EXPECT_NE(invoice.status, 0);
-  EXPECT_NE(invoice.out.find("Šablona " + db + "/templates/invoice.html není obyčejný soubor"), std::string::npos)
+  EXPECT_NE(invoice.out.find("Šablonu \"" + db + "/templates/invoice.html\" nelze načíst"), std::string::npos)
       << invoice.out;
   EXPECT_EQ(RunGarvelctl("dump " + db).out, before);
   EXPECT_TRUE(!fs::exists(db + "/invoice") || fs::is_empty(db + "/invoice"));  // no document written
