@@ -328,7 +328,7 @@ std::string TAutoForm::WriteRefusal() const {
 
 bool TAutoForm::SaveVehicle() {
   if (const std::string refusal = WriteRefusal(); !refusal.empty()) {
-    modified_ = true;
+    // What the window holds stays as it was: changed or not.
     ShowMessage("Chyba", refusal, TMsgIcon::Error);
     return false;
   }
