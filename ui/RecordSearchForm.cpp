@@ -116,8 +116,11 @@ TRecordSearchForm::TRecordSearchForm(TStoreSet& stores, TVatSettings vat, QWidge
   table_->horizontalHeader()->setStretchLastSection(false);
   table_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
   const int w = fontMetrics().averageCharWidth();
-  for (auto [column, chars] : {std::pair{0, 11}, std::pair{1, 30}, std::pair{2, 20}, std::pair{4, 9}, std::pair{5, 16}})
+  for (auto [column, chars] : {std::pair{1, 30}, std::pair{2, 20}, std::pair{4, 9}, std::pair{5, 16}})
     table_->setColumnWidth(column, chars * w);
+  // Digits are wider than the average character: the date column is measured
+  // on the widest date, with room for the cell's margins.
+  table_->setColumnWidth(0, table_->fontMetrics().horizontalAdvance(QStringLiteral("88.88.8888")) + 2 * w);
   table_->installEventFilter(this);
   search_->installEventFilter(this);
 

@@ -67,6 +67,8 @@ TEST_F(RecordSearchWindowTest, TypingFindsRecordsAndEnterOpensTheChosenOne) {
   WaitForRows();
   ASSERT_EQ(form->Table()->model()->rowCount(), 1);
   EXPECT_EQ(Cell(0, 0), "01.04.2030");
+  // The date is shown whole: its text and the cell's margins (3 px a side).
+  EXPECT_GE(form->Table()->columnWidth(0), form->Table()->fontMetrics().horizontalAdvance(Cell(0, 0)) + 6);
   EXPECT_TRUE(Cell(0, 1).contains("1A2 3456"));
   EXPECT_EQ(Cell(0, 2), QString::fromUtf8("Dvořák"));
   EXPECT_EQ(form->StatusLabel()->text(), QString::fromUtf8("Nalezeno: 1 záznam"));
