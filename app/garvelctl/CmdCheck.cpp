@@ -148,17 +148,6 @@ void CheckChains(TCheck& c, TBLOBTable& blobs, const TBlobOwners& owners, const 
   }
 }
 
-// A date the calendar holds: from 1.1.0001 to 31.12.9999.
-bool DateInCalendar(TDateTime date) {
-  return std::isfinite(date) && date >= EncodeDate(1, 1, 1) && date < EncodeDate(9999, 12, 31) + 1;
-}
-
-std::string DateValueText(TDateTime date) {
-  if (std::isnan(date)) return "NaN";
-  if (std::isinf(date)) return date > 0 ? "+inf" : "-inf";
-  return DotGeneral(date, 10);
-}
-
 // Global IDs are what other installations know an item by: two items under
 // one would take each other's received changes.
 class TGlobalIds {
@@ -263,8 +252,6 @@ int CmdCheck(int argc, char** argv) {
       c.Flush(dir + "db_rec_blob.dat", owner + ": ");
       if (read[i]) {  // a slot that could not be read has no fields to judge
         recordIds.Add(c, recFile, owner, r.db.globalId);
-        if (!DateInCalendar(r.db.date))
-          c.Fault(recFile, owner + ": date " + DateValueText(r.db.date) + " outside the calendar");
         if (r.db.kind < 1 || r.db.kind > 6) c.Fault(recFile, owner + ": kind " + std::to_string(r.db.kind) + " unknown");
       }
       for (int32_t blob : {r.db.popisBLOBID, r.db.materialBLOBID}) {

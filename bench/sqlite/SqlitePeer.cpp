@@ -530,7 +530,7 @@ int Due(const TOptions& o) {
       row.email = c.email;
       row.phones = c.phones;
     }
-    row.description = OneLine(ActivitiesOneLine(r.db.kind, r.db.flags, r.description, vat), ", ");
+    row.description = ReplaceLineBreaks(ActivitiesOneLine(r.db.kind, r.db.flags, r.description, vat), ", ");
     row.invoice = r.db.invoiceNrText;
     line.clear();
     for (int c = 0; c < kReminderColumnCount; ++c) line += (c ? "\t" : "") + Cell(ReminderCell(row, c));

@@ -125,8 +125,8 @@ TEST(CheckCommand, NamesImpossibleDatesKindsAndSharedGlobalIds) {
 
   const TCtlRun check = RunGarvelctl("check " + dir.Path());
   EXPECT_EQ(check.status, 1);
-  for (const char* says : {"record 3: date NaN outside the calendar", "record 4: date +inf outside the calendar",
-                           "record 5: date -1e+300 outside the calendar", "record 6: kind 0 unknown",
+  for (const char* says : {"record 3: date is not a calendar day", "record 4: date is not a calendar day",
+                           "record 5: date is not a calendar day", "record 6: kind 0 unknown",
                            "record 7: kind 7 unknown", "record 8: global ID REC:<username>-00000001 is also record 1's"})
     EXPECT_NE(check.out.find(says), std::string::npos) << says << "\n" << check.out;
   EXPECT_NE(check.out.find(", 6 chyb"), std::string::npos) << check.out;
