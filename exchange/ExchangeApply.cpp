@@ -67,9 +67,9 @@ void TakeNumber(int32_t& number, std::string& text, const std::string& received)
   text = received;
 }
 
-void TakeRecordFields(Tzaznam& stored, const Tzaznam& received) {
+void TakeRecordFields(Tzaznam& stored, const TReceivedRecord& received) {
   TzaznamDb& s = stored.db;
-  const TzaznamDb& r = received.db;
+  const TRecordFields& r = received.db;
   s.km = r.km;
   s.date = r.date;
   s.time = r.time;
@@ -210,7 +210,7 @@ class TApplier {
       if (t.id < 0 && t.globalId.empty()) t.id = FindVehicleByCarHash(index_, hash);
       if (t.id < 0 && t.globalId.empty()) {
         // Told with the final message, after everything else is written.
-        const TzaznamDb& d = changes_.newRecords[i].record.db;
+        const TRecordFields& d = changes_.newRecords[i].record.db;
         if (skippedTexts_.size() < kSkippedShown)
           skippedTexts_.push_back("Nemohu nalézt vozidlo k záznamu \"" + std::to_string(d.km) + " @ " +
                                   DateText(d.date) + "\". Záznam nebude vložen!");
@@ -316,7 +316,7 @@ class TApplier {
       if (carID < 0 && !recordVehicle_[i].globalId.empty())
         carID = StoredFileVehicle(recordVehicle_[i].globalId);
       if (carID < 0) continue;  // reported while resolving
-      Tzaznam r = changes_.newRecords[i].record;
+      Tzaznam r = changes_.newRecords[i].record.ToRecord();
       // The store reports its own failure in a box.
       if (!stores_.records->CreateCarRecord(r, carID, r.db.globalId)) return Fail("");
       index_.RecordStored(r.db);

@@ -51,23 +51,23 @@ std::string MinutesText(int32_t minutes) {
 // A negative duration was never given: shown empty, as documents show it.
 std::string DurationText(int32_t minutes) { return minutes < 0 ? std::string() : MinutesText(minutes); }
 
-std::string DescriptionShown(const Tzaznam& r) {
-  return ReplaceLineBreaks(ActivitiesOneLine(r.db.kind, r.db.flags, r.description, TVatSettings{}), ", ");
+std::string DescriptionShown(const TRecordFields& db, const std::string& description) {
+  return ReplaceLineBreaks(ActivitiesOneLine(db.kind, db.flags, description, TVatSettings{}), ", ");
 }
 
 // Every item with its quantity, unit price and total as the file carries
 // them (without VAT): what tells two lists apart whose texts are the same.
-std::string DescriptionWithValues(const Tzaznam& r) {
+std::string DescriptionWithValues(const TRecordFields& db, const std::string& description) {
   const TVatSettings asStored{false, 0};
   std::string text =
-      ReplaceLineBreaks(FormatActivities(r.db.kind, r.db.flags, r.description, 0, "", "; ", ' ', asStored), ", ");
+      ReplaceLineBreaks(FormatActivities(db.kind, db.flags, description, 0, "", "; ", ' ', asStored), ", ");
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "; ") == 0) text.resize(text.size() - 2);
   return text;
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string RecordLabel(const TzaznamDb& d) { return std::to_string(d.km) + " @ " + DateText(d.date); }
+std::string RecordLabel(const TRecordFields& d) { return std::to_string(d.km) + " @ " + DateText(d.date); }
 
 std::string ContactName(const TContactRecord& c) { return Quoted(c.surname + ", " + c.firstName); }
 
@@ -124,9 +124,9 @@ std::string DescribeVehicleChanges(const Tautomobil& s, const Tautomobil& r) {
       .Text();
 }
 
-std::string DescribeRecordChanges(const Tzaznam& s, const Tzaznam& r) {
+std::string DescribeRecordChanges(const Tzaznam& s, const TReceivedRecord& r) {
   const TzaznamDb& a = s.db;
-  const TzaznamDb& b = r.db;
+  const TRecordFields& b = r.db;
   TDiff d;
   d.Field("KM: ", a.km, b.km)
       .Field("Datum: ", DateText(a.date), DateText(b.date))
@@ -137,11 +137,11 @@ std::string DescribeRecordChanges(const Tzaznam& s, const Tzaznam& r) {
       .Field("Cena m.: ", FormatFixed(a.priceMat, 2), FormatFixed(b.priceMat, 2))
       .Field("Č. faktury: ", NumberOrText(a.invoiceNr, a.invoiceNrText), NumberOrText(b.invoiceNr, b.invoiceNrText));
   if (s.description != r.description) {
-    std::string before = DescriptionShown(s), after = DescriptionShown(r);
+    std::string before = DescriptionShown(s.db, s.description), after = DescriptionShown(r.db, r.description);
     // Only a count or a price changed: the texts alone would read the same.
     if (before == after) {
-      before = DescriptionWithValues(s);
-      after = DescriptionWithValues(r);
+      before = DescriptionWithValues(s.db, s.description);
+      after = DescriptionWithValues(r.db, r.description);
     }
     d.Shown("Popis: ", before, after);
   }
@@ -289,7 +289,7 @@ TExchangeChanges CompareExchangeData(TDeserializedData data, TExchangeIndex& ind
   // Received records mostly become new ones: room for all at once.
   changes.newRecords.reserve(data.Records.size());
   for (TSerializedRecord& received : data.Records) {
-    Tzaznam& r = received.record;
+    TReceivedRecord& r = received.record;
     // The records of a vehicle that is not taken are not taken either.
     if (conflictingCars.count(received.CarHash)) continue;
     if (repeated("REC", r.db.globalId, "Záznam " + Quoted(RecordLabel(r.db)))) continue;

@@ -33,13 +33,13 @@ struct TNewVehicle {
 };
 
 struct TChangedRecord {
-  Tzaznam record;  // as received
+  TReceivedRecord record;
   std::string Diff;
   int32_t StoredId = -1;
 };
 
 struct TNewRecord {
-  Tzaznam record;
+  TReceivedRecord record;
   std::string CarHash;
 };
 
@@ -100,7 +100,7 @@ struct TExchangeChanges {
 // joined by ", "; empty when nothing compared differs.
 std::string DescribeContactChanges(const TContactRecord& stored, const TContactRecord& received);
 std::string DescribeVehicleChanges(const Tautomobil& stored, const Tautomobil& received);
-std::string DescribeRecordChanges(const Tzaznam& stored, const Tzaznam& received);
+std::string DescribeRecordChanges(const Tzaznam& stored, const TReceivedRecord& received);
 
 // Compares the file with the stores. Only the matched entities are read
 // with their texts; the rest is found through the index.

@@ -246,9 +246,22 @@ bool ReadVehicleNode(TXmlNode node, Tautomobil& v, std::string& ownerHash, std::
   return Finish(r, reason);
 }
 
-bool ReadRecordNode(TXmlNode node, Tzaznam& rec, std::string& carHash, std::string& reason) {
-  InitRecord(rec, -1, -1);
-  TzaznamDb& d = rec.db;
+Tzaznam TReceivedRecord::ToRecord() const {
+  Tzaznam record;
+  InitRecord(record, db.carID, db.kind);
+  static_cast<TRecordFields&>(record.db) = db;
+  record.description = description;
+  record.material = material;
+  return record;
+}
+
+bool ReadRecordNode(TXmlNode node, TReceivedRecord& rec, std::string& carHash, std::string& reason) {
+  {
+    Tzaznam fresh;
+    InitRecord(fresh, -1, -1);
+    rec = TReceivedRecord(fresh);
+  }
+  TRecordFields& d = rec.db;
   TNodeReader r(node);
   r.GlobalId(d.globalId);
   r.Raw("carHash", carHash);

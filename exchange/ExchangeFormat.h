@@ -38,8 +38,23 @@ struct TSerializedVehicle {
   bool HasMonth = true;  // the optional "month" element was there
 };
 
+// A received record: the fields the file carries, without the stored
+// layout image (a record a file adds gets a new record's layout), so that
+// a file of a hundred thousand records is held in a fraction of the room.
+struct TReceivedRecord {
+  TRecordFields db;
+  std::string description;
+  std::string material;
+
+  TReceivedRecord() = default;
+  TReceivedRecord(const Tzaznam& record)  // NOLINT: a stored record read as if received
+      : db(record.db), description(record.description), material(record.material) {}
+  // The record as it is stored new: a new record's layout under these fields.
+  Tzaznam ToRecord() const;
+};
+
 struct TSerializedRecord {
-  Tzaznam record;
+  TReceivedRecord record;
   std::string CarHash;
   std::string Name;
 };
@@ -77,7 +92,7 @@ void WriteRecordNode(TXmlNode root, const Tzaznam& record, const std::string& na
 // would add it once more).
 bool ReadContactNode(TXmlNode node, TContactRecord& customer, std::string& reason);
 bool ReadVehicleNode(TXmlNode node, Tautomobil& vehicle, std::string& ownerHash, std::string& reason);
-bool ReadRecordNode(TXmlNode node, Tzaznam& record, std::string& carHash, std::string& reason);
+bool ReadRecordNode(TXmlNode node, TReceivedRecord& record, std::string& carHash, std::string& reason);
 
 // Every child element of the root in order; a node of one of the three
 // types that fails, or repeats a global ID already read for its type, goes

@@ -4,6 +4,7 @@
 // is expected to reach the plan's km, whichever comes first.
 
 #include <cstdint>
+#include <vector>
 
 #include "storage/ServiceRecord.h"
 
@@ -21,6 +22,7 @@ struct TMileageRate {
 // point; the one nearest to today − kmcalcmonths × 30 days is the first.
 // Points at least 30 days apart give |Δkm| / Δdays; otherwise the default.
 TMileageRate ComputeMileageRate(const AZaznamy& records, TDateTime today, int kmcalcmonths);
+TMileageRate ComputeMileageRate(const std::vector<TRecordHead>& heads, TDateTime today, int kmcalcmonths);
 
 // "Km/rok": the rate × 365, rounded half to even.
 int32_t KmPerYear(const TMileageRate& rate);
@@ -31,3 +33,4 @@ int32_t KmPerYear(const TMileageRate& rate);
 // keeps the record's own date; an estimate beyond the calendar is held to
 // 1 .. 31.12.9999.
 int32_t EffectiveDate(const TzaznamDb& record, const TMileageRate& rate);
+int32_t EffectiveDate(const TRecordHead& record, const TMileageRate& rate);

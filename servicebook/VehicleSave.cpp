@@ -32,18 +32,28 @@ bool SaveVehicleAndRecords(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& v
 
 void RefreshVehicleDates(TCustomCarDb& cars, TCustomRecDb& recs, const std::set<int32_t>& vehicles,
                          const TRecordListSettings& settings) {
+  const TDateTime floor = EncodeDate(2000, 1, 1);
   for (int32_t id : vehicles) {
-    AZaznamy records;
+    // The dates need only the fixed fields: a vehicle of a hundred thousand
+    // records is not read whole, and only a record whose date moves is.
+    std::vector<TRecordHead> heads;
+    recs.LoadCarRecordHeads(id, heads);
+    const TMileageRate rate = ComputeMileageRate(heads, settings.today, settings.kmcalcmonths);
+    TDateTime last = floor;
+    for (const TRecordHead& h : heads) {
+      if (h.kind == kKindDone && h.date > last) last = h.date;
+      const int32_t sortDate = EffectiveDate(h, rate);
+      if (sortDate == h.sortDate) continue;
+      Tzaznam r;
+      bool stored = recs.LoadCarRecord(h.ID, r);
+      if (stored) {
+        r.db.sortDate = sortDate;
+        stored = recs.SaveCarRecord(r);
+      }
+      if (!stored) LogError("Effective date of record ID#" + std::to_string(h.ID) + " not stored", false);
+    }
     Tautomobil v;
-    recs.LoadCarRecords(id, records);
-    std::vector<int32_t> before;
-    for (const Tzaznam& r : records) before.push_back(r.db.sortDate);
-    StoreEffectiveDates(records, settings);
-    for (size_t i = 0; i < records.size(); ++i)
-      if (records[i].db.sortDate != before[i] && !recs.SaveCarRecord(records[i]))
-        LogError("Effective date of record ID#" + std::to_string(records[i].db.ID) + " not stored", false);
     if (!cars.LoadCar(id, v)) continue;
-    const TDateTime last = LastServiceDate(records);
     if (v.lastService == last) continue;
     v.lastService = last;
     try {

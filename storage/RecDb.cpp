@@ -329,6 +329,9 @@ bool TCustomRecDb::LoadCarRecords(int32_t carID, AZaznamy& records) {
     }
     Tzaznam& r = records.emplace_back();
     DecodeRecord(Bytes(raw[i]), r.db);
+    // Let each slot's bytes go once decoded: a vehicle of a hundred
+    // thousand records would otherwise be held twice for a moment.
+    std::string().swap(raw[i]);
     blobIDs.push_back(r.db.popisBLOBID);
     blobIDs.push_back(r.db.materialBLOBID);
   }

@@ -131,11 +131,11 @@ std::string NumberOrText(int32_t number, const std::string& text) {
   return number < 1 ? text : std::to_string(number);
 }
 
-TDateTime RecordDate(const TzaznamDb& d) { return d.sortDate >= 1 ? static_cast<TDateTime>(d.sortDate) : d.date; }
+TDateTime RecordDate(const TRecordFields& d) { return d.sortDate >= 1 ? static_cast<TDateTime>(d.sortDate) : d.date; }
 
 TDateTime RecordDate(const TRecordHead& h) { return h.sortDate >= 1 ? static_cast<TDateTime>(h.sortDate) : h.date; }
 
-double RecordPrice(const TzaznamDb& d, bool withVAT, bool includeLabour, double vatRatePercent, bool includeMaterial) {
+double RecordPrice(const TRecordFields& d, bool withVAT, bool includeLabour, double vatRatePercent, bool includeMaterial) {
   const float rate = static_cast<float>(vatRatePercent);
   float sum = 0;
   if (includeLabour) {

@@ -42,7 +42,9 @@ enum : uint32_t {
   kFlagNoLaborVAT = 2,  // the labour price is not subject to VAT
 };
 
-struct TzaznamDb {
+// The decoded fields of `db`, without the layout image: what a record is
+// where the bytes behind the fields do not matter (a received record).
+struct TRecordFields {
   int32_t ID = -1;
   std::string globalId;
   int32_t carID = -1;
@@ -65,7 +67,9 @@ struct TzaznamDb {
   std::string receiptNrText;
   int32_t sortDate = 0;
   uint32_t flags = 0;
+};
 
+struct TzaznamDb : TRecordFields {
   // The record as last read or initialised; bytes without an assigned meaning
   // travel through a read-modify-write unchanged.
   std::array<uint8_t, kRecordWidth> image{};
@@ -119,10 +123,10 @@ bool TextToKind(const std::string& text, int32_t& kind);
 std::string NumberOrText(int32_t number, const std::string& text);
 
 // sortDate as a date when it is 1 or more, else date.
-TDateTime RecordDate(const TzaznamDb& db);
+TDateTime RecordDate(const TRecordFields& db);
 TDateTime RecordDate(const TRecordHead& head);
 
 // Labour and/or material, with VAT when asked (labour VAT only when the
 // noLaborVAT flag is clear), summed in single precision, then RoundPrice.
-double RecordPrice(const TzaznamDb& db, bool withVAT, bool includeLabour, double vatRatePercent,
+double RecordPrice(const TRecordFields& db, bool withVAT, bool includeLabour, double vatRatePercent,
                    bool includeMaterial);

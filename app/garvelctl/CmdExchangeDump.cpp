@@ -38,7 +38,7 @@ int CmdExchangeDump(int argc, char** argv) {
         .S("comments", v.comments);
   }
   for (const TSerializedRecord& s : data.Records) {
-    const TzaznamDb& d = s.record.db;
+    const TRecordFields& d = s.record.db;
     TJsonLine line(out, "record");
     line.S("name", s.Name).S("globalId", d.globalId).S("carHash", s.CarHash).N("km", d.km).N("date", d.date)
         .N("time", d.time).N("duration", d.duration).S("kind", KindToText(d.kind)).N("priceWrk", d.priceWrk)

@@ -119,7 +119,7 @@ TEST_F(TCommaLocaleTest, ActivityListRecordExchangeFileAndInvoiceKeepTheirNumber
   EXPECT_NE(file.find("<priceMat>275,00</priceMat>"), std::string::npos);
   const TDeserializedData data = ReadExchangeDocument(C_XMLDocument::FromText(file).GetRoot());
   ASSERT_EQ(data.Records.size(), 1u);
-  const Tzaznam& received = data.Records[0].record;
+  const Tzaznam received = data.Records[0].record.ToRecord();
   EXPECT_EQ(received.description, encoded);
   EXPECT_EQ(received.db.priceMat, 275);
 

@@ -10,6 +10,7 @@
 #include "shell/Stores.h"
 #include "storage/DateText.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/StoreFixtures.h"
 #include "tests/support/TestFileSystems.h"
 
 namespace {
@@ -184,6 +185,43 @@ TEST(VehicleSave, LastServiceIsTheLatestDoneAfter2000) {
   records.push_back(Rec(kKindDone, EncodeDate(2023, 2, 3) + 0.5, 1));
   records.push_back(Rec(kKindDone, EncodeDate(2021, 2, 3), 1));
   EXPECT_EQ(LastServiceDate(records), EncodeDate(2023, 2, 3) + 0.5);
+}
+
+// Refreshing after a merge reads only the records' fixed fields; the dates
+// it stores must be the ones the records window gives the whole list.
+TEST(VehicleSave, RefreshedDatesAreTheRecordWindowsOwn) {
+  TTestFileSystems fs;
+  TRecordingNotifier notifier;
+  TStoreSet stores;
+  ASSERT_TRUE(OpenStores(stores, GetVirtualFS(), "", TStoreOpenOptions{}));
+  const int32_t car = AddTestVehicle(stores, "1A2 3456");
+  const TDateTime y2024 = EncodeDate(2024, 1, 1);
+  // 20,000 km in 365 days; the plan at 41,000 km falls due 200.75 days on.
+  AZaznamy records = {Rec(kKindDone, EncodeDate(2023, 1, 1), 10000, "Olej"), Rec(kKindDone, y2024, 30000, "Brzdy"),
+                      Rec(kKindPlan, 0, 41000, "Rozvody"), Rec(kKindPlanNoWarn, EncodeDate(2024, 2, 1), 90000, "STK"),
+                      Rec(kKindOrder, EncodeDate(2024, 3, 1), -1, "Pneu")};
+  for (Tzaznam& r : records) {
+    r.db.carID = car;
+    r.db.sortDate = 777;  // stale everywhere
+  }
+  ASSERT_TRUE(stores.records->SaveCarRecords(car, records));
+
+  RefreshVehicleDates(*stores.cars, *stores.records, {car}, Settings());
+
+  AZaznamy stored, expected;
+  ASSERT_TRUE(stores.records->LoadCarRecords(car, stored));
+  ASSERT_TRUE(stores.records->LoadCarRecords(car, expected));
+  StoreEffectiveDates(expected, Settings());
+  ASSERT_EQ(stored.size(), records.size());
+  for (size_t i = 0; i < stored.size(); ++i) {
+    EXPECT_EQ(stored[i].db.sortDate, expected[i].db.sortDate) << i;
+    EXPECT_EQ(stored[i].description, records[i].description) << i;
+  }
+  EXPECT_EQ(stored[2].db.sortDate, static_cast<int32_t>(y2024) + 201);
+  EXPECT_EQ(stored[3].db.sortDate, static_cast<int32_t>(EncodeDate(2024, 2, 1)));
+  Tautomobil v;
+  ASSERT_TRUE(stores.cars->LoadCar(car, v));
+  EXPECT_EQ(v.lastService, y2024);
 }
 
 TEST(AttachmentRoots, VehicleMakeModelEngineAndOwnerFoundInTheCatalogue) {

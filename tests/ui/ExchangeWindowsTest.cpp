@@ -30,7 +30,9 @@ namespace {
 TExchangeChanges SomeChanges() {
   TExchangeChanges c;
   TChangedRecord changed;
-  InitRecord(changed.record, -1, kKindDone);
+  Tzaznam record;
+  InitRecord(record, -1, kKindDone);
+  changed.record = record;
   changed.record.db.km = 120500;
   changed.record.db.date = EncodeDate(2026, 3, 14);
   changed.Diff = "KM: 120000 -> 120500";
