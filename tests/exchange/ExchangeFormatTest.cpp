@@ -180,7 +180,7 @@ TEST(ExchangeFormat, EachNodeTypeSurvivesWriteAndRead) {
   EXPECT_EQ(v.layoutMark, -1);  // a stored copy keeps its month
 
   const TSerializedRecord& sr = data.Records[0];
-  const TzaznamDb& d = sr.record.db;
+  const TRecordFields& d = sr.record.db;
   EXPECT_EQ(sr.Name, "rec4");
   EXPECT_EQ(sr.CarHash, CarHash(vehicle));
   EXPECT_EQ(d.ID, -1);
