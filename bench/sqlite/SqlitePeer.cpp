@@ -760,11 +760,36 @@ int Compare(const TOptions& o) {
 
   if (!FileExists(peer)) {
     std::fprintf(stderr, "loading %s from garvelctl dump ...\n", peer.c_str());
-    const std::string command = "'" + ctl + "' dump '" + folder + "'";
-    FILE* in = popen(command.c_str(), "r");
-    if (!in) throw EPeer("cannot run " + command);
+    // An argument vector, no shell: the folder's name is passed as it is.
+    int fds[2];
+    if (pipe(fds) != 0) throw EPeer("cannot make a pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<std::string> args = {ctl, "dump", folder};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, ctl.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+      close(fds[0]);
+      throw EPeer("cannot run " + ctl);
+    }
+    FILE* in = fdopen(fds[0], "r");
+    if (!in) {
+      close(fds[0]);
+      waitpid(child, nullptr, 0);
+      throw EPeer("cannot read from " + ctl);
+    }
     Load(in, peer);
-    if (pclose(in) != 0) {
+    std::fclose(in);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       std::remove(peer.c_str());
       throw EPeer("garvelctl dump failed");
     }
