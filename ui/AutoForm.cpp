@@ -234,6 +234,9 @@ QGroupBox* TAutoForm::BuildRecordsBox() {
     const int32_t kind = item.kind;
     connect(a, &QAction::triggered, this, [this, kind] { Safely([this, kind] { NovyZaznamClick(kind); }); });
   }
+  pmAdd_->addSeparator();
+  planInspection_ = pmAdd_->addAction(QString::fromUtf8("Naplánovat STK…"));
+  connect(planInspection_, &QAction::triggered, this, [this] { Safely([this] { PlanInspectionClick(); }); });
   tbAdd_->setMenu(pmAdd_);
   tbAdd_->setPopupMode(QToolButton::InstantPopup);
   tbOpen_ = ToolButton("Otevřít záznam", box);

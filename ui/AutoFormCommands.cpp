@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "shell/Config.h"
@@ -20,6 +21,7 @@
 #include "storage/Log.h"
 #include "storage/Notifier.h"
 #include "storage/RecDb.h"
+#include "servicebook/Inspection.h"
 #include "servicebook/VehicleSave.h"
 #include "ui/AutoForm.h"
 #include "ui/BackgroundTableView.h"
@@ -65,7 +67,8 @@ bool TAutoForm::Open(int32_t vehicleID) {
                        bool(services_.editRefueling), bool(services_.editTrip)};
   const QList<QAction*> items = pmAdd_->actions();
   for (int i = 0; i < items.size() && i < 5; ++i) items[i]->setVisible(adds[i]);
-  tbAdd_->setVisible(adds[0] || adds[3] || adds[4]);
+  planInspection_->setVisible(bool(services_.planInspection));
+  tbAdd_->setVisible(adds[0] || adds[3] || adds[4] || services_.planInspection);
   // A damaged store file: the service book can be read, printed and sent,
   // nothing in it changed.
   const bool readOnly = !WriteRefusal().empty();
@@ -128,6 +131,7 @@ void TAutoForm::NovyZaznamClick(int32_t kind) {
   FillRecordList();
   SelectRecord(added);
   DataChanged();
+  OfferNextInspection(added, nullptr);
 }
 
 void TAutoForm::ZobrazZaznamClick() {
@@ -165,8 +169,64 @@ void TAutoForm::ZobrazZaznamClick() {
     return;
   }
   if (!changed || index >= records_.size()) return;
+  const Tzaznam before = records_[index];
   records_[index] = record;
   FillRecordList();
+  DataChanged();
+  OfferNextInspection(index, &before);
+}
+
+TInspectionRequest TAutoForm::InspectionRequest() const {
+  TInspectionRequest request;
+  request.today = Today();
+  request.lastInspection = LastInspectionDate(records_);
+  const int open = OpenInspectionPlan(records_);
+  if (open >= 0) request.openPlan = std::max(0.0, std::floor(records_[static_cast<size_t>(open)].db.date));
+  request.category = inspectionCategory_;
+  return request;
+}
+
+void TAutoForm::PlanInspectionClick() {
+  if (!services_.planInspection || RefusedChange()) return;
+  TInspectionChoice choice;
+  if (!services_.planInspection(this, InspectionRequest(), choice)) return;
+  ApplyInspectionPlan(choice);
+}
+
+void TAutoForm::OfferNextInspection(size_t index, const Tzaznam* before) {
+  if (!services_.planInspection || index >= records_.size() || !WriteRefusal().empty()) return;
+  const Tzaznam& r = records_[index];
+  if (r.db.kind != kKindDone || !IsInspectionRecord(r) || !IsUsableDate(r.db.date) || DayNumber(r.db.date) <= 0) return;
+  const TDateTime day = std::floor(r.db.date);
+  // Changing the price or text of an inspection already offered asks nothing.
+  if (before && before->db.kind == kKindDone && IsInspectionRecord(*before) && IsUsableDate(before->db.date) &&
+      std::floor(before->db.date) == day)
+    return;
+  // An older inspection written afterwards plans nothing: a later one rules.
+  if (LastInspectionDate(records_) != day) return;
+  TInspectionRequest request = InspectionRequest();
+  request.offer = true;
+  TInspectionChoice choice;
+  if (!services_.planInspection(this, request, choice)) {
+    Trace("next inspection not planned");
+    return;
+  }
+  ApplyInspectionPlan(choice);
+}
+
+void TAutoForm::ApplyInspectionPlan(const TInspectionChoice& choice) {
+  const TDateTime due = NextInspectionDate(choice.base, choice.category, choice.baseKind);
+  if (due <= 0) {
+    ShowError("Termín technické kontroly nelze z data " + DateText(choice.base) + " spočítat.");
+    return;
+  }
+  inspectionCategory_ = choice.category;
+  const TPlannedInspection planned =
+      PlanInspection(records_, vehicleID_, due, TInspectionPlanStyle{Config().usegraphmode, Config().hourrate});
+  Trace(planned.moved ? "Inspection plan moved from " + (planned.previousDate > 0 ? DateText(planned.previousDate) : std::string("?")) + " to " + DateText(due)
+                      : "Inspection planned on " + DateText(due));
+  FillRecordList();
+  SelectRecord(planned.index);
   DataChanged();
 }
 
