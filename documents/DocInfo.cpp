@@ -63,8 +63,11 @@ bool YearOfFileName(const std::string& fileName, int32_t& date) {
 }  // namespace
 
 TDocInfo DocInfoFromText(const std::string& text, const std::string& fileName) {
+  return DocInfoFromParameters(ReadTemplateParameters(text), text, fileName);
+}
+
+TDocInfo DocInfoFromParameters(const TParameters& p, const std::string& text, const std::string& fileName) {
   TDocInfo info;
-  const TParameters p = ReadTemplateParameters(text);
   bool found = false;
   std::string date = DecodeHtmlLenient(RawValue(p, "%DOCUMENT_DATE%", found));
   bool dateFound = false;

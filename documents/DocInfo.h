@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "documents/TemplateProcessor.h"
 #include "storage/FileSystem.h"
 
 struct TDocInfo {
@@ -24,3 +25,5 @@ bool LoadDocInfo(const S_FileName& file, TDocInfo& info);
 // The same from the text of a document and its file name (for the year of
 // an earlier-format document).
 TDocInfo DocInfoFromText(const std::string& text, const std::string& fileName);
+// The same from the blocks already read from that text.
+TDocInfo DocInfoFromParameters(const TParameters& parameters, const std::string& text, const std::string& fileName);

@@ -1,6 +1,7 @@
 #include "documents/DocumentBuilder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -190,6 +191,35 @@ TParameters PageParameters(const TPageState& page, int itemsPerPage, const TDocu
   AddParameter(p, "%PAGE_NUMBER%", std::to_string(page.number), 0);
   AddParameter(p, "%NUM_PAGES%", std::to_string(page.count), 0);
   return p;
+}
+
+// What the register lists, kept in the document whatever its templates
+// hold: the total to pay (full stop, two decimals), the customer and the
+// plate. A hidden block before the end of the body, or at the end.
+void AddRegisterBlocks(std::string& text, double total, const TContactRecord& customer, const Tautomobil& vehicle) {
+  auto block = [](const char* name, const std::string& value) {
+    return std::string("<!--PARAM_BEGIN(") + name + ")-->" + EncodeHtml(value) + "<!--PARAM_END-->";
+  };
+  const std::string blocks = "<div style=\"display:none\">" + block(kDocTotalParameter, DotFixed(total, 2)) +
+                             block(kDocCustomerParameter, CustomerDisplayName(customer)) +
+                             block(kDocPlateParameter, vehicle.tag) + "</div>\r\n";
+  static const std::string_view kBodyEnd = "</body";
+  size_t at = std::string::npos;
+  for (size_t from = text.find("</"); from != std::string::npos; from = text.find("</", from + 2)) {
+    if (text.size() - from < kBodyEnd.size()) break;
+    bool same = true;
+    for (size_t i = 0; i < kBodyEnd.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(text[from + i])) == kBodyEnd[i];
+    if (same) at = from;
+  }
+  if (at != std::string::npos) {
+    text.insert(at, blocks);
+    return;
+  }
+  // On a line of its own; the writer adds a final line end when the text
+  // has none.
+  if (text.empty() || text.back() == '\n') text += blocks;
+  else text += "\r\n" + blocks.substr(0, blocks.size() - 2);
 }
 
 }  // namespace
@@ -385,6 +415,7 @@ TBuiltDocument BuildDocumentText(const TTemplateSet& templates, const Tzaznam& r
         std::move(pageText),
         PageParameters(page, perPage, info, record, customer, vehicle, s, logoUrl, signatureUrl, whole));
   }
+  AddRegisterBlocks(doc.text, doc.total, customer, vehicle);
   return doc;
 }
 

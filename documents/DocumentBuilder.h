@@ -28,6 +28,13 @@ TTemplateSet InvoiceTemplates();   // "templates\invoice*.html"
 TTemplateSet ContractTemplates();  // "templates\contract*.html", no header or footer
 TTemplateSet ReceiptTemplates();   // "templates\receipt*.html", no header or footer
 
+// Blocks every built document carries for the registers, whatever its
+// templates hold: the total to pay after rounding (full stop, two
+// decimals), the customer as lists show him, the registration plate.
+inline constexpr const char* kDocTotalParameter = "%DOC_TOTAL%";
+inline constexpr const char* kDocCustomerParameter = "%DOC_CUSTOMER%";
+inline constexpr const char* kDocPlateParameter = "%DOC_PLATE%";
+
 inline constexpr const char* kFeeItemText = "Poplatek za způsob platby";
 inline constexpr const char* kPageBreak = "<p style=\"page-break-after: always;\">&nbsp;</p>";
 

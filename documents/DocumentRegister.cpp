@@ -1,10 +1,83 @@
 #include "documents/DocumentRegister.h"
 
 #include "documents/DocInfo.h"
+#include "documents/DocumentBuilder.h"
+#include "documents/DocumentInfo.h"
+#include "documents/TemplateProcessor.h"
+#include "storage/NumberText.h"
+#include "storage/RecDb.h"
+#include "storage/TextUtils.h"
 #include "documents/ValueFormats.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/TextFiles.h"
 #include "storage/UrlCoding.h"
+
+namespace {
+
+const std::string* Find(const TParameters& parameters, std::string_view name) {
+  for (const TParameter& p : parameters)
+    if (p.Name == name) return &p.Value;
+  return nullptr;
+}
+
+std::string Decoded(const TParameters& parameters, std::string_view name) {
+  const std::string* value = Find(parameters, name);
+  return value ? DecodeHtmlLenient(*value) : std::string();
+}
+
+// The plate in the printed vehicle line: ", RZ: " up to ", VIN: ".
+std::string PlateOfVehicleLine(const std::string& line) {
+  static const std::string kPlate = ", RZ: ", kVin = ", VIN: ";
+  const size_t at = line.find(kPlate);
+  if (at == std::string::npos) return "";
+  const size_t start = at + kPlate.size();
+  const size_t end = line.find(kVin, start);
+  return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+void ReadMoneyColumns(const TParameters& p, TDocumentRow& row) {
+  if (Find(p, kDocCustomerParameter)) {
+    row.customer = Decoded(p, kDocCustomerParameter);
+  } else {
+    // The printed name: a company stands on a line of its own.
+    row.customer = ReplaceAll(Decoded(p, "%CUS_NAME%"), "<br/>", " - ");
+  }
+  if (Find(p, kDocPlateParameter)) row.plate = Decoded(p, kDocPlateParameter);
+  else if (Find(p, "%VEH_TAG%")) row.plate = Decoded(p, "%VEH_TAG%");
+  else row.plate = PlateOfVehicleLine(Decoded(p, "%VEHICLE%"));
+  const std::string method = Decoded(p, "%PAYMENT_METHOD_ID%");
+  row.paymentMethod = method == "PM_TRANS" ? pmTransfer : method == "PM_CARD" ? pmCard : pmCash;
+  double value = 0;
+  if (Find(p, kDocTotalParameter)) {
+    row.totalKnown = ReadNumber(TrimBlanks(Decoded(p, kDocTotalParameter)), value);
+  } else {
+    // Without VAT the printed base is the total to pay; with VAT the
+    // printed figures cannot tell labour without VAT from the rest.
+    double rate = -1;
+    row.totalKnown = Find(p, "%VAT_PERCENT%") && ReadNumber(TrimBlanks(Decoded(p, "%VAT_PERCENT%")), rate) &&
+                     rate == 0 && ReadNumber(TrimBlanks(Decoded(p, "%TOTAL_PRICE%")), value);
+  }
+  row.total = row.totalKnown ? value : 0;
+}
+
+}  // namespace
+
+TDocumentRow DocumentRowFromText(const std::string& text, const std::string& fileName) {
+  const TParameters parameters = ReadTemplateParameters(text);
+  const TDocInfo info = DocInfoFromParameters(parameters, text, fileName);
+  TDocumentRow row;
+  const size_t dot = fileName.rfind('.');
+  row.plainNumber = URLDecode(fileName.substr(0, dot));
+  row.proforma = info.Proforma;
+  row.number = info.Proforma ? row.plainNumber + " (proforma)" : row.plainNumber;
+  row.date = info.Date;
+  row.dateText = info.Date >= 1 ? DocDateText(info.Date) : "";
+  row.label = info.Label;
+  row.vehicleId = info.VehicleId;
+  row.recordId = info.RecordId;
+  ReadMoneyColumns(parameters, row);
+  return row;
+}
 
 TDocumentRegister ReadDocumentRegister(const std::string& folder) {
   TDocumentRegister reg;
@@ -19,18 +92,57 @@ TDocumentRegister ReadDocumentRegister(const std::string& folder) {
       reg.failed.push_back(file.RealPath());
       continue;
     }
-    const TDocInfo info = DocInfoFromText(text, name);
-    TDocumentRow row;
-    const size_t dot = name.rfind('.');
-    row.plainNumber = URLDecode(name.substr(0, dot));
-    row.number = info.Proforma ? row.plainNumber + " (proforma)" : row.plainNumber;
-    row.date = info.Date;
-    row.dateText = info.Date >= 1 ? DocDateText(info.Date) : "";
-    row.label = info.Label;
+    TDocumentRow row = DocumentRowFromText(text, name);
     row.path = path;
     reg.rows.push_back(std::move(row));
   }
   return reg;
+}
+
+TPaidState PaidStateOf(const TCustomRecDb& records, int32_t vehicleId, int32_t recordId) {
+  if (recordId < 0) return TPaidState::Unknown;
+  const int slot = records.GetIndexForID(recordId);
+  if (slot < 0) return TPaidState::Unknown;
+  const TRecordHead& head = records.HeadAt(slot);
+  if (head.ID != recordId || (vehicleId >= 0 && head.carID != vehicleId) || head.kind != kKindDone)
+    return TPaidState::Unknown;
+  return (head.flags & kFlagUnpaid) ? TPaidState::Unpaid : TPaidState::Paid;
+}
+
+void ReadPaidStates(const TCustomRecDb& records, std::vector<TDocumentRow>& rows) {
+  for (TDocumentRow& row : rows) row.paid = PaidStateOf(records, row.vehicleId, row.recordId);
+}
+
+TRegisterSum SumRows(const std::vector<TDocumentRow>& rows, const std::vector<size_t>& shown) {
+  TRegisterSum sum;
+  for (size_t i : shown) {
+    if (i >= rows.size()) continue;
+    const TDocumentRow& row = rows[i];
+    ++sum.documents;
+    if (row.proforma) ++sum.proformas;
+    if (!row.totalKnown) {
+      ++sum.unknownTotals;
+      continue;
+    }
+    if (row.proforma) {
+      sum.proformaTotal += row.total;
+      continue;
+    }
+    sum.total += row.total;
+    if (row.paid == TPaidState::Unpaid) sum.unpaid += row.total;
+  }
+  return sum;
+}
+
+std::string RegisterSumText(const TRegisterSum& sum, const std::string& currency) {
+  auto money = [&](double value) { return GroupedMoneyText(value) + " " + currency; };
+  std::string text = "Dokladů: " + std::to_string(sum.documents) + "   Celkem: " + money(sum.total);
+  if (sum.unpaid != 0) text += "   z toho nezaplaceno: " + money(sum.unpaid);
+  if (sum.proformas > 0)
+    text += "   Proforma faktury (" + std::to_string(sum.proformas) + "), nezapočteny: " + money(sum.proformaTotal);
+  if (sum.unknownTotals > 0)
+    text += "   Bez známé částky: " + std::to_string(sum.unknownTotals);
+  return text;
 }
 
 std::string RegisterFailureText(const std::vector<std::string>& failed) {

@@ -8,6 +8,13 @@
 
 #include "storage/DateTime.h"
 
+class TCustomRecDb;
+
+// Whether the record a document was made for is paid: its unpaid flag, for
+// a performed service (the only kind that can be unpaid). Unknown when the
+// record is gone, belongs to another vehicle or is of another kind.
+enum class TPaidState { Unknown, Paid, Unpaid };
+
 struct TDocumentRow {
   std::string number;    // the file name without ".html", URL-decoded, " (proforma)" appended
   std::string plainNumber;  // without " (proforma)"
@@ -15,6 +22,14 @@ struct TDocumentRow {
   std::string label;
   std::string path;      // virtual path of the document
   int32_t date = 0;      // whole days
+  bool proforma = false;
+  std::string customer;  // as lists show him
+  std::string plate;
+  int paymentMethod = 0;  // 0 cash, 1 card, 2 bank transfer
+  double total = 0;       // to pay, as printed
+  bool totalKnown = false;
+  int32_t vehicleId = -1, recordId = -1;
+  TPaidState paid = TPaidState::Unknown;  // from the record store (ReadPaidStates)
 };
 
 struct TDocumentRegister {
@@ -22,8 +37,34 @@ struct TDocumentRegister {
   std::vector<std::string> failed;  // real paths of documents that could not be read
 };
 
-// Reads every "*.html" of the folder.
+// Reads every "*.html" of the folder. The money columns come from the
+// document's own blocks, never from its record: a document made before
+// those blocks existed gives its customer and plate from the printed
+// header and its total only when it was issued without VAT (the printed
+// base is then the total); otherwise the total is not known.
 TDocumentRegister ReadDocumentRegister(const std::string& folder);
+// One document's row from its text (the file name is "2026%2F1.html").
+TDocumentRow DocumentRowFromText(const std::string& text, const std::string& fileName);
+
+// The paid state of a document's record from the store's record heads
+// (in memory: no record is read).
+TPaidState PaidStateOf(const TCustomRecDb& records, int32_t vehicleId, int32_t recordId);
+void ReadPaidStates(const TCustomRecDb& records, std::vector<TDocumentRow>& rows);
+
+// The figures under the register, over the rows shown. Proforma invoices
+// ask for money that a later invoice bills again, so they are summed apart.
+struct TRegisterSum {
+  int documents = 0;  // listed, proformas included
+  double total = 0;   // of the documents other than proformas
+  double unpaid = 0;  // of those whose record is unpaid
+  int proformas = 0;
+  double proformaTotal = 0;
+  int unknownTotals = 0;  // documents whose total is not known, left out of the sums
+};
+TRegisterSum SumRows(const std::vector<TDocumentRow>& rows, const std::vector<size_t>& shown);
+// "Dokladů: 3   Celkem: 4 718,00 Kč   z toho nezaplaceno: 1 210,00 Kč" with
+// the proformas and the documents without a known total after it.
+std::string RegisterSumText(const TRegisterSum& sum, const std::string& currency);
 
 // "Nepodařilo se načíst tyto soubory:" and the paths, one a line.
 std::string RegisterFailureText(const std::vector<std::string>& failed);

@@ -169,8 +169,9 @@ std::string GeneralNumberText(double value, int digits) {
   return WithComma(std::move(s)) + exponent;
 }
 
-std::string GroupedNumberText(double value, int digits) {
-  const std::string plain = GeneralNumberText(value, digits);
+namespace {
+
+std::string GroupThousands(const std::string& plain) {
   if (plain.find('E') != std::string::npos) return plain;
   const size_t start = plain[0] == '-' ? 1 : 0;
   const size_t end = std::min(plain.find(','), plain.size());
@@ -181,6 +182,12 @@ std::string GroupedNumberText(double value, int digits) {
   }
   return text + plain.substr(end);
 }
+
+}  // namespace
+
+std::string GroupedNumberText(double value, int digits) { return GroupThousands(GeneralNumberText(value, digits)); }
+
+std::string GroupedMoneyText(double value) { return GroupThousands(FormatFixed(value, 2)); }
 
 std::string PriceText(double value, bool withCurrency) { return PriceText(value, withCurrency, CurrencyText()); }
 

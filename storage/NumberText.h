@@ -50,6 +50,8 @@ std::string DotScientific(double value, int decimals);
 // no-break space ("15 000 000", "-1 234,5"), for numbers that are read at a
 // glance (graph axes and totals).
 std::string GroupedNumberText(double value, int digits = 10);
+// Two decimals, grouped the same way ("4 718,00"), for sums of money.
+std::string GroupedMoneyText(double value);
 // Two decimals and the decimal comma; with the currency appended after a
 // blank if asked: the process-wide currency text, or the one given.
 std::string PriceText(double value, bool withCurrency);

@@ -127,6 +127,10 @@ bool TblizkoForm::ShowUnpaid(bool showEmpty) {
   return Present(showEmpty);
 }
 
+void TblizkoForm::RefreshUnpaid() {
+  if (isVisible() && view_ == TReminderView::Unpaid) Scan(view_, daysBack_, daysAhead_);
+}
+
 void TblizkoForm::WaitUntilClosed() {
   if (!isVisible()) return;
   QEventLoop loop;

@@ -29,6 +29,9 @@ class TblizkoForm : public QDialog {
   bool ShowPlanned(int daysBack, int daysAhead, bool showEmpty);
   // "Nezaplacené zakázky", under the same rule.
   bool ShowUnpaid(bool showEmpty);
+  // Scans again when the window shows the unpaid jobs (a record's paid
+  // state was changed elsewhere); otherwise nothing.
+  void RefreshUnpaid();
   // Runs the events until the window is closed (start-up shows the views one
   // after the other); returns at once when it is not shown.
   void WaitUntilClosed();

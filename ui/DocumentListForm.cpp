@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -13,10 +14,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "documents/DocumentInfo.h"
 #include "documents/DocumentStore.h"
 #include "documents/PdfConversion.h"
 #include "storage/Collation.h"
 #include "storage/FileSystemSetup.h"
+#include "servicebook/RecordPayment.h"
+#include "shell/Stores.h"
+#include "storage/NumberText.h"
 #include "storage/Notifier.h"
 
 namespace {
@@ -47,6 +52,22 @@ int CompareNumbers(const std::string& a, const std::string& b) {
   return (a.size() - i) < (b.size() - j) ? -1 : (a.size() - i) > (b.size() - j) ? 1 : 0;
 }
 
+const char* PaymentMethodCaption(int method) {
+  switch (method) {
+    case pmCard: return "kartou";
+    case pmTransfer: return "převodem";
+    default: return "hotově";
+  }
+}
+
+const char* PaidCaption(TPaidState state) {
+  switch (state) {
+    case TPaidState::Paid: return "ano";
+    case TPaidState::Unpaid: return "ne";
+    default: return "";
+  }
+}
+
 }  // namespace
 
 void TDocumentListModel::SetRows(const std::vector<TDocumentRow>* rows, std::vector<size_t> shown) {
@@ -62,40 +83,66 @@ const TDocumentRow* TDocumentListModel::Row(int index) const {
   return &(*rows_)[shown_[static_cast<size_t>(index)]];
 }
 
+void TDocumentListModel::RowsChanged() {
+  if (shown_.empty()) return;
+  emit dataChanged(index(0, 0), index(rowCount() - 1, dlcColumnCount - 1));
+  if (sortColumn_ >= 0) sort(sortColumn_, sortOrder_);
+}
 
 int TDocumentListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
-int TDocumentListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+int TDocumentListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : dlcColumnCount; }
 
 QVariant TDocumentListModel::data(const QModelIndex& index, int role) const {
   const TDocumentRow* row = Row(index.row());
-  if (!row || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+  if (!row) return {};
+  if (role == Qt::TextAlignmentRole && index.column() == dlcTotal)
+    return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+  if (role == Qt::ForegroundRole && index.column() == dlcPaid && row->paid == TPaidState::Unpaid)
+    return QColor(0xC0, 0, 0);
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   switch (index.column()) {
-    case 0: return Q(row->number);
-    case 1: return Q(row->dateText);
-    case 2: return Q(row->label);
+    case dlcNumber: return Q(row->number);
+    case dlcDate: return Q(row->dateText);
+    case dlcCustomer: return Q(row->customer);
+    case dlcPlate: return Q(row->plate);
+    case dlcPayment: return Q(PaymentMethodCaption(row->paymentMethod));
+    case dlcTotal: return row->totalKnown ? Q(GroupedMoneyText(row->total)) : QString();
+    case dlcPaid: return Q(PaidCaption(row->paid));
+    case dlcLabel: return Q(row->label);
   }
   return {};
 }
 
 QVariant TDocumentListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const kCaptions[] = {"Číslo", "Datum", "Popis"};
-  return section >= 0 && section < 3 ? QString::fromUtf8(kCaptions[section]) : QVariant();
+  static const char* const kCaptions[dlcColumnCount] = {"Číslo", "Datum", "Zákazník", "RZ",
+                                                        "Platba", "Celkem s DPH", "Zaplaceno", "Popis"};
+  return section >= 0 && section < dlcColumnCount ? QString::fromUtf8(kCaptions[section]) : QVariant();
 }
 
 void TDocumentListModel::sort(int column, Qt::SortOrder order) {
-  if (!rows_ || column < 0 || column > 2) return;
+  if (!rows_ || column < 0 || column >= dlcColumnCount) return;
   sortColumn_ = column;
   sortOrder_ = order;
   const std::vector<TDocumentRow>& rows = *rows_;
+  auto three = [](auto a, auto b) { return a < b ? -1 : b < a ? 1 : 0; };
   auto less = [&](size_t a, size_t b) {
     const TDocumentRow &x = rows[a], &y = rows[b];
-    int c = column == 0 ? CompareNumbers(x.number, y.number)
-            : column == 1 ? (x.date < y.date ? -1 : x.date > y.date ? 1 : 0)
-                          : CzechCompare(x.label, y.label);
+    int c = 0;
+    switch (column) {
+      case dlcNumber: c = CompareNumbers(x.number, y.number); break;
+      case dlcDate: c = three(x.date, y.date); break;
+      case dlcCustomer: c = CzechCompare(x.customer, y.customer); break;
+      case dlcPlate: c = CzechCompare(x.plate, y.plate); break;
+      case dlcPayment: c = three(x.paymentMethod, y.paymentMethod); break;
+      // An unknown total sorts below every known one.
+      case dlcTotal: c = x.totalKnown != y.totalKnown ? (x.totalKnown ? 1 : -1) : three(x.total, y.total); break;
+      case dlcPaid: c = three(static_cast<int>(x.paid), static_cast<int>(y.paid)); break;
+      default: c = CzechCompare(x.label, y.label); break;
+    }
     return order == Qt::AscendingOrder ? c < 0 : c > 0;
   };
   emit layoutAboutToBeChanged();
@@ -103,7 +150,8 @@ void TDocumentListModel::sort(int column, Qt::SortOrder order) {
   emit layoutChanged();
 }
 
-TfInvoiceList::TfInvoiceList(QWidget* parent) : QDialog(parent), model_(this) {
+TfInvoiceList::TfInvoiceList(TDocumentListContext context, QWidget* parent)
+    : QDialog(parent), context_(std::move(context)), model_(this) {
   setObjectName("TfInvoiceList");
   setWindowFlag(Qt::WindowMaximizeButtonHint);
   lvInvoices_ = new QTreeView(this);
@@ -112,12 +160,13 @@ TfInvoiceList::TfInvoiceList(QWidget* parent) : QDialog(parent), model_(this) {
   lvInvoices_->setRootIsDecorated(false);
   lvInvoices_->setUniformRowHeights(true);
   lvInvoices_->setSortingEnabled(true);
-  lvInvoices_->setSelectionMode(QAbstractItemView::SingleSelection);
+  lvInvoices_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lvInvoices_->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvInvoices_->setContextMenuPolicy(Qt::CustomContextMenu);
   lvInvoices_->header()->setStretchLastSection(true);
   lvInvoices_->header()->setSortIndicator(-1, Qt::AscendingOrder);
-  lvInvoices_->setColumnWidth(0, 150);
-  lvInvoices_->setColumnWidth(1, 90);
+  static const int kWidths[dlcLabel] = {150, 90, 200, 90, 80, 110, 80};
+  for (int c = 0; c < dlcLabel; ++c) lvInvoices_->setColumnWidth(c, kWidths[c]);
 
   auto* filter = new QGroupBox(QString::fromUtf8(" Filtr "), this);
   cbFrom_ = new QComboBox(filter);
@@ -137,38 +186,75 @@ TfInvoiceList::TfInvoiceList(QWidget* parent) : QDialog(parent), model_(this) {
   connect(cbFrom_, &QComboBox::currentIndexChanged, this, [this] { ApplyFilter(); });
   connect(cbTo_, &QComboBox::currentIndexChanged, this, [this] { ApplyFilter(); });
 
+  lbSum_ = new QLabel(this);
+  lbSum_->setObjectName("lbSum");
+  lbSum_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
   popup_ = new QMenu(this);
+  miPaid_ = popup_->addAction(QString::fromUtf8("Označit jako zaplacené"));
+  miPaid_->setObjectName("miPaid");
+  miUnpaid_ = popup_->addAction(QString::fromUtf8("Označit jako nezaplacené"));
+  miUnpaid_->setObjectName("miUnpaid");
+  popup_->addSeparator();
   miDelete_ = popup_->addAction(QString::fromUtf8("Smazat"));
   miDelete_->setObjectName("miDelete");
   miDelete_->setShortcut(QKeySequence::Delete);
   miDelete_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   lvInvoices_->addAction(miDelete_);
   connect(miDelete_, &QAction::triggered, this, [this] { DeleteSelected(); });
+  connect(miPaid_, &QAction::triggered, this, [this] { MarkSelected(true); });
+  connect(miUnpaid_, &QAction::triggered, this, [this] { MarkSelected(false); });
   connect(lvInvoices_, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
-    miDelete_->setEnabled(SelectedRow() >= 0);
+    UpdateCommands();
     popup_->popup(lvInvoices_->viewport()->mapToGlobal(at));
   });
   connect(lvInvoices_, &QTreeView::activated, this, [this] { OpenSelected(); });
+  connect(lvInvoices_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateCommands(); });
 
-  btnClose_ = new QPushButton(QString::fromUtf8("Zavřít"), this);
-  btnClose_->setObjectName("btnClose");
-  btnClose_->setAutoDefault(false);
+  auto button = [this](const char* caption, const char* name) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);  // Enter opens the selected document
+    return b;
+  };
+  btnPaid_ = button("&Zaplaceno", "btnPaid");
+  btnPaid_->setToolTip(QString::fromUtf8("Označit záznamy vybraných dokladů jako zaplacené"));
+  btnUnpaid_ = button("&Nezaplaceno", "btnUnpaid");
+  btnUnpaid_->setToolTip(QString::fromUtf8("Označit záznamy vybraných dokladů jako nezaplacené"));
+  connect(btnPaid_, &QPushButton::clicked, this, [this] { MarkSelected(true); });
+  connect(btnUnpaid_, &QPushButton::clicked, this, [this] { MarkSelected(false); });
+  btnClose_ = button("Zavřít", "btnClose");
   connect(btnClose_, &QPushButton::clicked, this, &QDialog::close);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(filter);
   bottom->addStretch();
+  bottom->addWidget(btnPaid_, 0, Qt::AlignBottom);
+  bottom->addWidget(btnUnpaid_, 0, Qt::AlignBottom);
+  bottom->addSpacing(16);
   bottom->addWidget(btnClose_, 0, Qt::AlignBottom);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lvInvoices_);
+  layout->addWidget(lbSum_);
   layout->addLayout(bottom);
-  resize(720, 480);
+  resize(1100, 560);
+  UpdateCommands();
 }
 
 void TfInvoiceList::Fill(const std::string& folder, const std::string& caption) {
   setWindowTitle(Q(caption));
+  moneyColumns_ = folder == DocumentFolder(TDocumentKind::Invoice) ||
+                  folder == DocumentFolder(TDocumentKind::SimpleInvoice);
+  for (int c = dlcCustomer; c <= dlcPaid; ++c) lvInvoices_->setColumnHidden(c, !moneyColumns_);
+  // The paid column says nothing without the records.
+  lvInvoices_->setColumnHidden(dlcPaid, !moneyColumns_ || !context_.stores || !context_.stores->records);
+  lbSum_->setVisible(moneyColumns_);
+  btnPaid_->setVisible(moneyColumns_ && context_.stores && context_.stores->records);
+  btnUnpaid_->setVisible(btnPaid_->isVisibleTo(this));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   register_ = ReadDocumentRegister(folder);
+  if (moneyColumns_ && context_.stores && context_.stores->records)
+    ReadPaidStates(*context_.stores->records, register_.rows);
   QApplication::restoreOverrideCursor();
   months_ = RegisterMonths(Today());
   for (QComboBox* box : {cbFrom_, cbTo_}) {
@@ -190,20 +276,44 @@ void TfInvoiceList::ApplyFilter() {
   const int from = cbFrom_->currentIndex(), to = cbTo_->currentIndex();
   if (from < 0 || to < 0 || months_.empty()) {
     model_.SetRows(&register_.rows, {});
-    return;
+  } else {
+    model_.SetRows(&register_.rows, FilterRows(register_.rows, months_[static_cast<size_t>(from)],
+                                               months_[static_cast<size_t>(to)]));
   }
-  model_.SetRows(&register_.rows, FilterRows(register_.rows, months_[static_cast<size_t>(from)],
-                                             months_[static_cast<size_t>(to)]));
+  ShowSum();
+  UpdateCommands();
 }
 
-int TfInvoiceList::SelectedRow() const {
-  const QModelIndexList rows = lvInvoices_->selectionModel()->selectedRows();
-  return rows.isEmpty() ? -1 : rows.first().row();
+void TfInvoiceList::ShowSum() {
+  if (!moneyColumns_) return;
+  lbSum_->setText(Q(RegisterSumText(SumRows(register_.rows, model_.Shown()), CurrencyText())));
+}
+
+void TfInvoiceList::UpdateCommands() {
+  const size_t selected = SelectedRows().size();
+  miDelete_->setEnabled(selected == 1);
+  const bool canMark = moneyColumns_ && selected > 0 && context_.stores && context_.stores->records;
+  for (QAction* a : {miPaid_, miUnpaid_}) {
+    a->setVisible(moneyColumns_);
+    a->setEnabled(canMark);
+  }
+  btnPaid_->setEnabled(canMark);
+  btnUnpaid_->setEnabled(canMark);
+}
+
+std::vector<int> TfInvoiceList::SelectedRows() const {
+  std::vector<int> rows;
+  if (!lvInvoices_->selectionModel()) return rows;
+  for (const QModelIndex& i : lvInvoices_->selectionModel()->selectedRows()) rows.push_back(i.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
 }
 
 void TfInvoiceList::OpenSelected() {
   try {
-    if (const TDocumentRow* row = model_.Row(SelectedRow())) ShowDocument(VirtualFile(row->path));
+    const QModelIndex current = lvInvoices_->currentIndex();
+    if (const TDocumentRow* row = model_.Row(current.isValid() ? current.row() : -1))
+      ShowDocument(VirtualFile(row->path));
   } catch (const std::exception& e) {
     ShowError(e.what());
   }
@@ -211,8 +321,9 @@ void TfInvoiceList::OpenSelected() {
 
 void TfInvoiceList::DeleteSelected() {
   try {
-    const int index = SelectedRow();
-    const TDocumentRow* row = model_.Row(index);
+    const std::vector<int> selected = SelectedRows();
+    if (selected.size() != 1) return;
+    const TDocumentRow* row = model_.Row(selected.front());
     if (!row) return;
     if (!AskYesNo("Dotaz", "Opravdu chcete smazat dokument s číslem " + row->plainNumber + "?", false)) return;
     S_FileName file = VirtualFile(row->path);
@@ -230,14 +341,63 @@ void TfInvoiceList::DeleteSelected() {
   }
 }
 
+void TfInvoiceList::MarkSelected(bool paid) {
+  try {
+    TStoreSet* stores = context_.stores;
+    if (!moneyColumns_ || !stores || !stores->records) return;
+    const std::vector<int> selected = SelectedRows();
+    if (selected.empty()) return;
+    if (!stores->writeRefusal.empty()) {
+      ShowError(stores->writeRefusal);
+      return;
+    }
+    std::vector<size_t> indices;
+    for (int r : selected)
+      if (r >= 0 && static_cast<size_t>(r) < model_.Shown().size()) indices.push_back(model_.Shown()[static_cast<size_t>(r)]);
+    std::string problems;
+    bool changed = false;
+    {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      struct TRestore {
+        ~TRestore() { QApplication::restoreOverrideCursor(); }
+      } restore;
+      for (size_t i : indices) {
+        TDocumentRow& row = register_.rows[i];
+        const TPaidChangeResult result =
+            SetRecordPaid(*stores->records, row.vehicleId, row.recordId, paid, context_.services);
+        if (result == TPaidChangeResult::Done) {
+          // A record changed in its open window is in the store only once
+          // the window saves it; the register shows what was asked.
+          row.paid = paid ? TPaidState::Paid : TPaidState::Unpaid;
+          changed = true;
+        } else {
+          problems += row.plainNumber + ": " + PaidChangeProblemText(result) + "\n";
+        }
+      }
+    }
+    model_.RowsChanged();
+    ShowSum();
+    if (changed && context_.paidChanged) context_.paidChanged();
+    if (!problems.empty())
+      ShowMessage("Upozornění",
+                  std::string(paid ? "Tyto doklady nebylo možné označit jako zaplacené:\n\n"
+                                   : "Tyto doklady nebylo možné označit jako nezaplacené:\n\n") +
+                      problems,
+                  TMsgIcon::Warning);
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+}
+
 void SetDocumentListWindow(TfInvoiceList* window) { g_window = window; }
 
 void OpenDocumentList(const std::string& folder, const std::string& caption, QWidget* modalOver) {
   try {
     if (!g_window || modalOver) {
       // Over a modal window the register must be modal too, or it could not
-      // be used.
-      TfInvoiceList list(modalOver ? modalOver : QApplication::activeWindow());
+      // be used. It serves the program as its own window does.
+      TfInvoiceList list(g_window ? g_window->Context() : TDocumentListContext{},
+                         modalOver ? modalOver : QApplication::activeWindow());
       list.Fill(folder, caption);
       list.exec();
       return;

@@ -554,7 +554,12 @@ void TGarvelApplication::WireCommands() {
       ProcessPendingCommandLines();  // what arrived meanwhile
     });
   // The document register is made once and shown again (not modal).
-  SetDocumentListWindow(new TfInvoiceList(window_.get()));
+  // It marks records paid as the reminders do: through an open records
+  // window when there is one; the unpaid view follows.
+  TDocumentListContext documents{&stores_, ProgramReminderServices(), [this] {
+                                   if (reminders_) reminders_->RefreshUnpaid();
+                                 }};
+  SetDocumentListWindow(new TfInvoiceList(std::move(documents), window_.get()));
   w.SetCommandHandler(TCommand::Invoices, [] { OpenDocumentList("invoice", "Seznam faktur"); });
   w.SetCommandHandler(TCommand::SimpleInvoices,
                       [] { OpenDocumentList("invoice_simple", "Seznam zjednodušených daňových dokladů"); });

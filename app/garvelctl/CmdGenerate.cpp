@@ -10,6 +10,16 @@
 #include "app/garvelctl/Args.h"
 #include "app/garvelctl/Commands.h"
 #include "catalogues/ContactRecord.h"
+#include "catalogues/Contacts.h"
+#include "documents/DocumentBuilder.h"
+#include "documents/DocumentIssue.h"
+#include "documents/DocumentRecords.h"
+#include "documents/DocumentStore.h"
+#include "documents/InvoiceForm.h"
+#include "documents/StoredFile.h"
+#include "shell/Config.h"
+#include "storage/TextUtils.h"
+#include "storage/UrlCoding.h"
 #include "servicebook/Activities.h"
 #include "servicebook/RecordList.h"
 #include "servicebook/RefuelTrip.h"
@@ -270,14 +280,65 @@ int32_t GenerateVehicle(std::mt19937& rng, TStoreSet& stores, const std::vector<
   return v.ID;
 }
 
+// Issues invoices for up to `count` performed services, newest vehicles
+// first, as the invoice window would with its proposals (a third paid by
+// transfer, every fifth by card), but writes no PDF: a register of
+// thousands of documents is what is wanted, not their pictures. The record
+// keeps the number. Returns how many were issued.
+long GenerateInvoices(TStoreSet& stores, const std::vector<int32_t>& carIDs, long count, const std::string& dir) {
+  CRealFileSystem fs;
+  if (count <= 0 || !fs.ForceDirectories(dir + DocumentFolder(TDocumentKind::Invoice) + "/")) return 0;
+  const TConfig& c = Config();
+  long issued = 0;
+  std::vector<int> sequence(10000, 0);  // by year
+  for (auto car = carIDs.rbegin(); car != carIDs.rend() && issued < count; ++car) {
+    Tautomobil vehicle;
+    TContactRecord customer;
+    InitContact(customer);
+    AZaznamy records;
+    if (!stores.cars->LoadCar(*car, vehicle) || !stores.records->LoadCarRecords(*car, records)) continue;
+    if (vehicle.ownerID >= 0 && stores.customers) LoadContact(stores.customers.get(), vehicle.ownerID, customer);
+    for (Tzaznam& record : records) {
+      if (issued >= count) break;
+      if (record.db.kind != kKindDone || record.db.date <= 0) continue;
+      const int year = DecodeDate(record.db.date).year;
+      if (year < 1 || year > 9999) continue;
+      TInvoiceFormState state;
+      state.type = 0;
+      state.number = std::to_string(year) + ZeroPad(++sequence[static_cast<size_t>(year)], 4);
+      state.dateCreated = std::floor(record.db.date);
+      state.paymentMethod = issued % 3 == 0 ? pmTransfer : issued % 5 == 0 ? pmCard : pmCash;
+      state.dateMaturity = state.dateCreated + (state.paymentMethod == pmTransfer ? 14 : 0);
+      if (state.paymentMethod == pmTransfer) {
+        state.bank = c.bankName[0];
+        state.accountNr = c.accountNr[0];
+        state.iban = c.iban[0];
+        state.variableSymbol = state.number;
+      }
+      const TBuiltDocument doc = BuildDocumentText(
+          InvoiceTemplates(), record, customer, vehicle, InvoiceDocumentInfo(state, vehicle, customer, record));
+      std::string error;
+      if (!doc.unreadableTemplate.empty() ||
+          !ReplaceFileContents(dir + "invoice/" + URLEncode(state.number) + ".html",
+                               Utf8ToCp1250(doc.text + "\r\n"), error))
+        return issued;
+      SetRecordDocumentNumber(record.db, TDocumentKind::Invoice, state.number);
+      StoreDocumentNumber(*stores.records, record, TDocumentKind::Invoice);
+      ++issued;
+    }
+  }
+  return issued;
+}
+
 }  // namespace
 
 int CmdGenerate(int argc, char** argv) {
-  TArgs args(argc, argv, {"--vehicles", "--records-per-vehicle", "--customers", "--seed", "--big-vehicle"});
+  TArgs args(argc, argv,
+             {"--vehicles", "--records-per-vehicle", "--customers", "--seed", "--big-vehicle", "--invoices"});
   if (args.positional.size() != 1) {
     std::fprintf(stderr,
                  "Použití: garvelctl generate --vehicles N --records-per-vehicle M [--customers K] [--big-vehicle R] "
-                 "SLOŽKA\n");
+                 "[--invoices F] SLOŽKA\n");
     return 2;
   }
   const long vehicles = args.Number("--vehicles", 100);
@@ -344,6 +405,11 @@ int CmdGenerate(int argc, char** argv) {
     recordCount -= static_cast<long>(stores.records->RecordCountOf(carIDs[i]));
     if (stores.records->EraseAllCarRecords(carIDs[i]) && stores.cars->EraseCar(carIDs[i])) ++erased;
   }
+  // Invoices follow the folder's settings (a new folder: the defaults).
+  LoadDefaults(Config());
+  LoadConfig(Config());
+  ApplyConfig(Config());
+  const long invoices = GenerateInvoices(stores, carIDs, args.Number("--invoices", 0), dir);
   stores.CloseAll();
   // "label: count" reads right in Czech for every count.
   std::printf("Vytvořeno v %s: zákazníci %ld, vozidla %ld (smazáno %ld), záznamy %ld\n", dir.c_str(),
@@ -352,15 +418,25 @@ int CmdGenerate(int argc, char** argv) {
     std::printf("Katalog: koncerny %d, značky %d, modely %d, motory %d\n", counts.concerns, counts.makes,
                 counts.models, counts.engines);
   if (bigVehicle >= 0) std::printf("Vozidlo s %ld záznamy: ID %d\n", bigRecords, bigVehicle);
+  if (args.Number("--invoices", 0) > 0) {
+    std::printf("Faktury: %ld\n", invoices);
+    if (invoices < args.Number("--invoices", 0)) {
+      std::fprintf(stderr, "Vystaveno jen %ld faktur z %ld (málo provedených servisů, nebo je nelze zapsat).\n",
+                   invoices, args.Number("--invoices", 0));
+      return 1;
+    }
+  }
   return 0;
 }
 
 namespace {
 const TCtlRegistration kRegisterGenerate(
     "generate", "vytvoří ukázkovou databázi pro zkoušky a měření",
-    "[--vehicles N] [--records-per-vehicle M] [--customers K] [--big-vehicle R] [--seed S] SLOŽKA", CmdGenerate,
+    "[--vehicles N] [--records-per-vehicle M] [--customers K] [--big-vehicle R] [--invoices F] [--seed S] SLOŽKA",
+    CmdGenerate,
     "Vozidel je výchozí 100, záznamů na vozidlo 10, zákazníků dvě pětiny počtu vozidel;\n"
-    "--big-vehicle přidá jedno vozidlo s R záznamy.");
+    "--big-vehicle přidá jedno vozidlo s R záznamy; --invoices vystaví F faktur k provedeným\n"
+    "servisům (bez PDF), pro zkoušky seznamu faktur.");
 }  // namespace
 
 // garvelctl generate-csv: a sheet of one row per job, as a workshop keeps it

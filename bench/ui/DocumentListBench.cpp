@@ -6,6 +6,8 @@
 // DocumentList_Open5000: the window reads the folder and fills the list.
 // DocumentList_FilterChange5000: "Od:" moves one month; the list is refilled
 // from what was read, without reading again, and painted.
+// DocumentList_SortTotal5000: every month shown, sorted by the total to pay
+// (alternating the order) and painted.
 
 #include <benchmark/benchmark.h>
 
@@ -57,5 +59,23 @@ void DocumentList_FilterChange5000(benchmark::State& state) {
   }
 }
 BENCHMARK(DocumentList_FilterChange5000)->Unit(benchmark::kMillisecond);
+
+void DocumentList_SortTotal5000(benchmark::State& state) {
+  DocumentsApp();
+  Data();
+  TfInvoiceList list;
+  list.Fill("invoice", "Seznam faktur");
+  list.FromBox()->setCurrentIndex(0);
+  list.show();
+  QApplication::processEvents();
+  bool descending = false;
+  for (auto _ : state) {
+    descending = !descending;
+    list.Model().sort(dlcTotal, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list.repaint();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(DocumentList_SortTotal5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -309,7 +309,8 @@ TEST_F(TBuilderTest, TemplateLinesEndWithCrLf) {
   WriteData("templates/footer.html", "FOOTER");
   Tzaznam record = RecordWithItems({Item(kItemActivity, 10, 1, "a"), Item(kItemActivity, 20, 1, "b")});
   const std::string text = Plain(Build(record).text);
-  EXPECT_EQ(text, "HEADER\r\n<p>\r\nLF\r\nCR\r\nCRLF\r\n\r\n<L>a</L>\r\n<L>b</L>\r\n</p>\r\nFOOTER\r\n");
+  EXPECT_EQ(text, "HEADER\r\n<p>\r\nLF\r\nCR\r\nCRLF\r\n\r\n<L>a</L>\r\n<L>b</L>\r\n</p>\r\nFOOTER\r\n"
+                  "<div style=\"display:none\">36.00</div>\r\n");  // what the registers read, hidden
 }
 
 TEST_F(TBuilderTest, WritingReplacesSafely) {

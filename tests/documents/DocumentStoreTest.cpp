@@ -168,3 +168,161 @@ TEST_F(TDocumentStoreTest, RecordDocumentsPanel) {
 }
 
 }  // namespace
+
+#include <regex>
+
+#include "documents/DocumentBuilder.h"
+#include "storage/NumberText.h"
+#include "storage/TextUtils.h"
+
+namespace {
+
+// "Celkem k úhradě" as the shipped invoice prints it, with a full stop.
+std::string PrintedTotal(std::string html) {
+  html = std::regex_replace(html, std::regex("<!--PARAM_BEGIN\\(%[A-Z_]+%\\)-->|<!--PARAM_END-->"), "");
+  std::smatch m;
+  if (!std::regex_search(html, m, std::regex("Celkem k úhradě</td><td>(-?[0-9]+,[0-9]{2})"))) return "<not printed>";
+  return ReplaceAll(m[1].str(), ",", ".");
+}
+
+// The register lists what the document itself printed: its total to pay,
+// customer, plate and payment, whatever the record says by now.
+TEST_F(TDocumentStoreTest, RegisterShowsWhatTheDocumentPrinted) {
+  InstallShippedData();
+  Tautomobil vehicle;
+  InitVehicle(vehicle);
+  vehicle.manufacturer = "Škoda";
+  vehicle.tag = "1A2 3456";
+  vehicle.vin = "TMBJJ7NE0J0123456";
+  TContactRecord customer;
+  InitContact(customer);
+  customer.surname = "Dvořák & syn";
+  customer.firstName = "Jiří";
+  customer.company = "Doprava <Dvořák> s.r.o.";
+  struct TCase {
+    const char* what;
+    TActRecordList items;
+    uint32_t flags;
+    bool taxPaid;
+    uint8_t payment;
+    const char* total;
+  } const cases[] = {
+      {"VAT and rounding", {Item(kItemActivity, 200, 1.5, "Práce"), Item(kItemMaterial, 180.40, 1, "Čistič")}, 0,
+       true, pmTransfer, "581.00"},
+      {"labour without VAT", {Item(kItemActivity, 500, 2, "Diagnostika"), Item(kItemMaterial, 99.9, 3, "Filtr")},
+       kFlagNoLaborVAT, true, pmCard, "1363.00"},
+      {"no VAT payer", {Item(kItemActivity, 333.33, 1, "Práce")}, 0, false, pmCash, "333.00"},
+  };
+  std::filesystem::create_directories(Dir() + "invoice");
+  for (const TCase& c : cases) {
+    Config().taxpaid = c.taxPaid;
+    TDocumentInfo info;
+    LoadDocumentInfo(info, "");
+    info.DocumentNumber = "20260001";
+    info.PaymentMethod = c.payment;
+    info.Iban = "CZ6508000000192000145399";
+    const TBuiltDocument doc =
+        BuildDocumentText(InvoiceTemplates(), RecordWithItems(c.items, 7, c.flags), customer, vehicle, info);
+    ASSERT_TRUE(WriteDocument(doc, VirtualFile("invoice\\20260001.html"))) << c.what;
+    const TDocumentRegister reg = ReadDocumentRegister("invoice");
+    ASSERT_EQ(reg.rows.size(), 1u) << c.what;
+    const TDocumentRow& row = reg.rows[0];
+    ASSERT_TRUE(row.totalKnown) << c.what;
+    EXPECT_EQ(DotFixed(row.total, 2), c.total) << c.what;
+    EXPECT_EQ(DotFixed(row.total, 2), PrintedTotal(doc.text)) << c.what;
+    EXPECT_EQ(row.customer, "Dvořák & syn, Jiří - Doprava <Dvořák> s.r.o.") << c.what;
+    EXPECT_EQ(row.plate, "1A2 3456") << c.what;
+    EXPECT_EQ(row.paymentMethod, c.payment) << c.what;
+    EXPECT_EQ(row.recordId, 7) << c.what;
+    // The blocks stand hidden inside the body; nothing of them is printed.
+    const std::string stored = ReadData("invoice/20260001.html");
+    const size_t hidden = stored.find("<div style=\"display:none\"><!--PARAM_BEGIN(%DOC_TOTAL%)-->");
+    ASSERT_NE(hidden, std::string::npos) << c.what;
+    EXPECT_LT(hidden, stored.rfind("</body>")) << c.what;
+  }
+
+  // A template without a body gets the blocks at its end.
+  WriteData("templates/plain.html", "<p>%DOCUMENT_NUMBER%</p>");
+  TDocumentInfo info;
+  LoadDocumentInfo(info, "");
+  const TTemplateSet plain{VirtualFile("templates\\plain.html"), VirtualFile(""), VirtualFile(""), VirtualFile(""),
+                           VirtualFile("")};
+  Tzaznam record = RecordWithItems({Item(kItemActivity, 100, 1, "Práce")});
+  const TBuiltDocument doc = BuildDocumentText(plain, record, customer, vehicle, info);
+  const TDocumentRow row = DocumentRowFromText(doc.text, "5.html");
+  EXPECT_TRUE(row.totalKnown);
+  EXPECT_EQ(DotFixed(row.total, 2), DotFixed(doc.total, 2));
+  EXPECT_EQ(row.plate, "1A2 3456");
+  EXPECT_EQ(doc.text.rfind("<p></p>\r\n<div style=\"display:none\">", 0), 0u) << doc.text;
+}
+
+// Documents issued before the register blocks existed: customer and plate
+// from the printed header, the total only where the printed figures give it.
+TEST_F(TDocumentStoreTest, RegisterOfEarlierDocuments) {
+  auto block = [](const std::string& name, const std::string& value) {
+    return "<!--PARAM_BEGIN(" + name + ")-->" + value + "<!--PARAM_END-->";
+  };
+  struct TCase {
+    const char* what;
+    std::string text;
+    const char* customer;
+    const char* plate;
+    int payment;
+    bool totalKnown;
+    double total;
+  } const cases[] = {
+      {"no VAT: the base is the total",
+       block("%CUS_NAME%", "Novák, Jan<br/>Novák &amp; spol.") + block("%VEHICLE%", "Škoda Fabia, RZ: 3C4 5678, VIN: X1") +
+           block("%VAT_PERCENT%", "0,00") + block("%TOTAL_PRICE%", "1234,50") +
+           block("%PAYMENT_METHOD_ID%", "PM_TRANS"),
+       "Novák, Jan - Novák & spol.", "3C4 5678", pmTransfer, true, 1234.50},
+      {"with VAT the total is not known",
+       block("%CUS_NAME%", "Veselá") + block("%VEHICLE%", ", RZ: 1A1 1111") + block("%VAT_PERCENT%", "21,00") +
+           block("%TOTAL_PRICE%", "1000,00") + block("%PAYMENT_METHOD_ID%", "PM_CARD"),
+       "Veselá", "1A1 1111", pmCard, false, 0},
+      {"the plate block wins over the vehicle line",
+       block("%VEH_TAG%", "9Z9 9999") + block("%VEHICLE%", "Audi, RZ: 1A1 1111"), "", "9Z9 9999", pmCash, false, 0},
+      {"a stored total that is no number", block("%DOC_TOTAL%", "abc"), "", "", pmCash, false, 0},
+      {"nothing stored", "<html></html>", "", "", pmCash, false, 0},
+  };
+  for (const TCase& c : cases) {
+    const TDocumentRow row = DocumentRowFromText(c.text, "20250001.html");
+    EXPECT_EQ(row.customer, c.customer) << c.what;
+    EXPECT_EQ(row.plate, c.plate) << c.what;
+    EXPECT_EQ(row.paymentMethod, c.payment) << c.what;
+    EXPECT_EQ(row.totalKnown, c.totalKnown) << c.what;
+    EXPECT_DOUBLE_EQ(row.total, c.total) << c.what;
+  }
+}
+
+TEST_F(TDocumentStoreTest, RegisterSum) {
+  auto row = [](double total, bool known, bool proforma, TPaidState paid) {
+    TDocumentRow r;
+    r.total = total;
+    r.totalKnown = known;
+    r.proforma = proforma;
+    r.paid = paid;
+    return r;
+  };
+  const std::vector<TDocumentRow> rows = {
+      row(1210, true, false, TPaidState::Paid),     row(4718.5, true, false, TPaidState::Unpaid),
+      row(999, true, true, TPaidState::Unpaid),     row(0, false, false, TPaidState::Unpaid),
+      row(100000, true, false, TPaidState::Unknown),
+  };
+  TRegisterSum sum = SumRows(rows, {0, 1, 2, 3, 4});
+  EXPECT_EQ(sum.documents, 5);
+  EXPECT_DOUBLE_EQ(sum.total, 105928.5);
+  EXPECT_DOUBLE_EQ(sum.unpaid, 4718.5);
+  EXPECT_EQ(sum.proformas, 1);
+  EXPECT_DOUBLE_EQ(sum.proformaTotal, 999);
+  EXPECT_EQ(sum.unknownTotals, 1);
+  EXPECT_EQ(RegisterSumText(sum, "Kč"),
+            "Dokladů: 5   Celkem: 105\u00A0928,50 Kč   z toho nezaplaceno: 4\u00A0718,50 Kč   Proforma faktury (1), "
+            "nezapočteny: 999,00 Kč   Bez známé částky: 1");
+  // Only what is shown counts.
+  sum = SumRows(rows, {0});
+  EXPECT_EQ(RegisterSumText(sum, "Kč"), "Dokladů: 1   Celkem: 1\u00A0210,00 Kč");
+  EXPECT_EQ(RegisterSumText(SumRows(rows, {}), "Kč"), "Dokladů: 0   Celkem: 0,00 Kč");
+}
+
+}  // namespace

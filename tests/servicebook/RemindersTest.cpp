@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "servicebook/Activities.h"
+#include "documents/DocumentRegister.h"
 #include "servicebook/MailPlaceholders.h"
+#include "servicebook/RecordPayment.h"
 #include "servicebook/ReminderActions.h"
 #include "servicebook/Reminders.h"
 #include "shell/Stores.h"
@@ -217,6 +219,75 @@ TEST_F(RemindersTest, IgnoreNeverWritesBackARecordThatWasNotReadCleanly) {
   Tzaznam erased = Stored(gone);
   ASSERT_TRUE(stores.records->EraseCarRecord(erased));
   EXPECT_EQ(IgnoreReminder(*stores.records, rows[1], TReminderServices{}), TIgnoreResult::Done);
+}
+
+TEST_F(RemindersTest, MarkingARecordPaidFromOutsideItsWindow) {
+  const int32_t car = AddVehicle("1A2 3456");
+  const int32_t other = AddVehicle("2B3 4567");
+  const int32_t job = AddRecord(car, kKindDone, -10, "Brzdy", true, 0, kFlagUnpaid);
+  const int32_t plan = AddRecord(car, kKindPlan, 5);
+  const TReminderServices none;
+  EXPECT_EQ(PaidStateOf(*stores.records, car, job), TPaidState::Unpaid);
+  EXPECT_EQ(IDs(Scan(TReminderView::Unpaid, kUnpaidViewDays, kUnpaidViewDays)), (std::vector<int32_t>{job}));
+
+  EXPECT_EQ(SetRecordPaid(*stores.records, car, job, true, none), TPaidChangeResult::Done);
+  EXPECT_EQ(Stored(job).db.flags & kFlagUnpaid, 0u);
+  EXPECT_EQ(Stored(job).description, "Brzdy");  // the texts stay
+  EXPECT_EQ(PaidStateOf(*stores.records, car, job), TPaidState::Paid);
+  EXPECT_TRUE(Scan(TReminderView::Unpaid, kUnpaidViewDays, kUnpaidViewDays).empty());  // the unpaid view follows
+  EXPECT_EQ(SetRecordPaid(*stores.records, car, job, true, none), TPaidChangeResult::Done);  // already so
+  EXPECT_EQ(SetRecordPaid(*stores.records, car, job, false, none), TPaidChangeResult::Done);
+  EXPECT_EQ(IDs(Scan(TReminderView::Unpaid, kUnpaidViewDays, kUnpaidViewDays)), (std::vector<int32_t>{job}));
+
+  // What cannot be marked, and why; nothing is written for any of them.
+  struct TCase {
+    const char* what;
+    int32_t vehicle, record;
+    TPaidChangeResult expected;
+  } const cases[] = {
+      {"a plan cannot be unpaid", car, plan, TPaidChangeResult::NotAJob},
+      {"the record of another vehicle", other, job, TPaidChangeResult::NoRecord},
+      {"no record in the document", car, -1, TPaidChangeResult::NoRecord},
+      {"a record never stored", car, 9999, TPaidChangeResult::NoRecord},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(SetRecordPaid(*stores.records, c.vehicle, c.record, true, none), c.expected) << c.what;
+    EXPECT_NE(std::string(PaidChangeProblemText(c.expected)), "") << c.what;
+  }
+  EXPECT_EQ(PaidStateOf(*stores.records, car, plan), TPaidState::Unknown);
+  EXPECT_EQ(PaidStateOf(*stores.records, other, job), TPaidState::Unknown);
+  EXPECT_EQ(Stored(job).db.flags & kFlagUnpaid, static_cast<uint32_t>(kFlagUnpaid));
+
+  // With the vehicle's records window open the window takes the change; the
+  // store waits for the window's save. A window without the record refuses.
+  AZaznamy windowRecords;
+  stores.records->LoadCarRecords(car, windowRecords);
+  TReminderServices services;
+  services.isVehicleWindowOpen = [car](int32_t id) { return id == car; };
+  EXPECT_EQ(SetRecordPaid(*stores.records, car, job, true, services), TPaidChangeResult::WindowRefused);
+  services.changeOpenWindowRecord = [&](int32_t, int32_t recordID, const std::function<void(Tzaznam&)>& change) {
+    for (Tzaznam& r : windowRecords)
+      if (r.db.ID == recordID) {
+        change(r);
+        return true;
+      }
+    return false;
+  };
+  EXPECT_EQ(SetRecordPaid(*stores.records, car, job, true, services), TPaidChangeResult::Done);
+  EXPECT_EQ(windowRecords[0].db.flags & kFlagUnpaid, 0u);
+  EXPECT_EQ(Stored(job).db.flags & kFlagUnpaid, static_cast<uint32_t>(kFlagUnpaid));
+  EXPECT_EQ(SetRecordPaid(*stores.records, car, plan, false, services), TPaidChangeResult::NotAJob);
+  EXPECT_EQ(windowRecords[1].db.flags & kFlagUnpaid, 0u);
+  EXPECT_EQ(SetRecordPaid(*stores.records, car, 9999, true, services), TPaidChangeResult::WindowRefused);
+
+  // A record whose text cannot be read is never written back.
+  Tzaznam r = Stored(job);
+  ASSERT_TRUE(stores.records->Blobs().DeleteBLOB(r.db.popisBLOBID));
+  EXPECT_EQ(SetRecordPaid(*stores.records, car, job, true, none), TPaidChangeResult::Unreadable);
+  // Stores open for reading only refuse before anything else.
+  stores.records->RefuseWrites("jen pro čtení");
+  EXPECT_EQ(SetRecordPaid(*stores.records, car, plan, true, none), TPaidChangeResult::ReadOnly);
+  EXPECT_TRUE(notifier.shown.empty());
 }
 
 TEST(Reminders, MailPlaceholders) {

@@ -12,7 +12,10 @@
 #include <QTreeView>
 #include <functional>
 
+#include "documents/DocumentBuilder.h"
 #include "documents/DocumentStore.h"
+#include "shell/Stores.h"
+#include "tests/support/StoreFixtures.h"
 #include "storage/FileSystemSetup.h"
 #include "tests/support/DocumentFixture.h"
 #include "tests/ui/TestApplication.h"
@@ -237,6 +240,92 @@ TEST_F(TDocumentWindowsTest, RegisterFiltersAndDeletes) {
   view->setCurrentIndex(list.Model().index(0, 0));
   list.OpenSelected();
   EXPECT_EQ(desktop.documents.back(), Dir() + "invoice/20260001.PDF");
+}
+
+// The invoice register with its money: columns, sorting, the sum of what is
+// listed, and the records marked paid or unpaid from it.
+TEST_F(TDocumentWindowsTest, RegisterShowsMoneyAndMarksRecordsPaid) {
+  TStoreSet stores;
+  ASSERT_TRUE(OpenStores(stores, GetVirtualFS(), "", TStoreOpenOptions{}));
+  const int32_t car = AddTestVehicle(stores, "1A2 3456");
+  const int32_t unpaid = AddTestRecord(stores, car, kKindDone, EncodeDate(2026, 3, 1), "a", kFlagUnpaid);
+  const int32_t paid = AddTestRecord(stores, car, kKindDone, EncodeDate(2026, 3, 2), "b");
+  const int32_t plan = AddTestRecord(stores, car, kKindPlan, EncodeDate(2026, 4, 2), "c");
+  vehicle.ID = car;
+  vehicle.tag = "1A2 3456";
+  std::filesystem::create_directories(Dir() + "invoice");
+  auto issue = [&](const char* number, int32_t recordId, double price, uint8_t payment) {
+    TDocumentInfo info;
+    LoadDocumentInfo(info, "");
+    info.DocumentNumber = number;
+    info.PaymentMethod = payment;
+    Tzaznam r = RecordWithItems({Item(kItemActivity, price, 1, "Práce")}, recordId);
+    r.db.carID = car;
+    ASSERT_TRUE(WriteDocument(BuildDocumentText(InvoiceTemplates(), r, customer, vehicle, info),
+                              VirtualFile(std::string("invoice\\") + number + ".html")));
+  };
+  issue("20260001", unpaid, 1000, pmTransfer);  // 1210,00
+  issue("20260002", paid, 100, pmCash);         // 121,00
+  issue("20260003", plan, 40, pmCard);          // 48,40 -> 48,00
+  issue("20260004", 9999, 10, pmCash);          // its record is gone: 12,00
+
+  int paidChanged = 0;
+  TfInvoiceList list(TDocumentListContext{&stores, {}, [&] { ++paidChanged; }}, nullptr);
+  list.Fill("invoice", "Seznam faktur");
+  TDocumentListModel& m = list.Model();
+  ASSERT_EQ(m.rowCount(), 4);
+  m.sort(dlcTotal, Qt::DescendingOrder);
+  auto cell = [&](int row, int column) { return m.data(m.index(row, column), Qt::DisplayRole).toString(); };
+  EXPECT_EQ(cell(0, dlcNumber), "20260001");
+  EXPECT_EQ(cell(0, dlcCustomer), QString::fromUtf8("Veselý"));
+  EXPECT_EQ(cell(0, dlcPlate), "1A2 3456");
+  EXPECT_EQ(cell(0, dlcPayment), QString::fromUtf8("převodem"));
+  EXPECT_EQ(cell(0, dlcTotal), QString::fromUtf8("1\u00A0210,00"));
+  EXPECT_EQ(cell(0, dlcPaid), "ne");
+  EXPECT_EQ(cell(1, dlcPaid), "ano");
+  EXPECT_EQ(cell(2, dlcNumber), "20260003");
+  EXPECT_EQ(cell(2, dlcPaid), "");  // a plan is neither
+  EXPECT_EQ(cell(3, dlcTotal), "12,00");
+  EXPECT_EQ(list.SumLabel()->text(),
+            QString::fromUtf8("Dokladů: 4   Celkem: 1\u00A0391,00 Kč   z toho nezaplaceno: 1\u00A0210,00 Kč"));
+  m.sort(dlcPaid, Qt::AscendingOrder);
+  EXPECT_EQ(cell(3, dlcNumber), "20260001");  // unpaid last
+  Screenshot(&list, "register-money");
+
+  // Every document selected: what has a performed service is marked, the
+  // rest is named with the reason; the unpaid view is told once.
+  list.List()->selectAll();
+  list.MarkSelected(true);
+  EXPECT_EQ(paidChanged, 1);
+  EXPECT_EQ(PaidStateOf(*stores.records, car, unpaid), TPaidState::Paid);
+  ASSERT_EQ(notifier.shown.size(), 1u);
+  EXPECT_EQ(notifier.shown[0].text,
+            "Tyto doklady nebylo možné označit jako zaplacené:\n\n"
+            "20260003: zaplacení se eviduje jen u provedeného servisu\n"
+            "20260004: záznam, pro který byl doklad vystaven, už neexistuje\n");
+  EXPECT_EQ(list.SumLabel()->text(), QString::fromUtf8("Dokladů: 4   Celkem: 1\u00A0391,00 Kč"));
+
+  // One selected, marked unpaid again; the list follows its sort.
+  m.sort(dlcNumber, Qt::AscendingOrder);
+  list.List()->clearSelection();
+  list.List()->setCurrentIndex(m.index(1, 0));
+  list.MarkSelected(false);
+  EXPECT_EQ(paidChanged, 2);
+  EXPECT_EQ(PaidStateOf(*stores.records, car, paid), TPaidState::Unpaid);
+  EXPECT_EQ(PaidStateOf(*stores.records, car, unpaid), TPaidState::Paid);
+  EXPECT_EQ(cell(1, dlcPaid), "ne");
+  EXPECT_NE(list.SumLabel()->text().indexOf(QString::fromUtf8("z toho nezaplaceno: 121,00 Kč")), -1);
+
+  // A store open for reading only refuses with its reason.
+  stores.writeRefusal = "Soubor db_records.dat je poškozený; do databáze nelze zapisovat.";
+  list.MarkSelected(true);
+  EXPECT_EQ(notifier.shown.back().text, stores.writeRefusal);
+  EXPECT_EQ(PaidStateOf(*stores.records, car, paid), TPaidState::Unpaid);
+
+  // Job sheets have no money columns.
+  list.Fill("contracts", "Seznam zakázkových listů");
+  EXPECT_TRUE(list.List()->isColumnHidden(dlcTotal));
+  EXPECT_FALSE(list.SumLabel()->isVisibleTo(&list));
 }
 
 TEST_F(TDocumentWindowsTest, WaitWindowEndsWithTheProgram) {
