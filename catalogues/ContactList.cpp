@@ -5,6 +5,7 @@
 #include "catalogues/Contacts.h"
 #include "storage/Codec.h"
 #include "storage/Collation.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::string WithoutPhoneSeparators(std::string_view text) {
 }  // namespace
 
 const char* ContactColumnCaption(int column) {
-  static const char* const kCaptions[kContactColumnCount] = {"Jméno", "Adresa", "telefon", "e-mail"};
+  static const char* const kCaptions[kContactColumnCount] = {"Jméno", "Adresa", "telefon", "e-mail", "Nezaplaceno"};
   return kCaptions[column];
 }
 
@@ -57,10 +58,27 @@ bool ContactMatches(const TContactEntry& e, const TContactSearch& s) {
 
 void TContactList::Load(TCustomDb& store) { SetContacts(LoadContacts(store)); }
 
+TContactEntry TContactList::Entry(const TContactRecord& contact) const {
+  TContactEntry e = MakeContactEntry(contact);
+  auto it = contact.ID >= 0 ? unpaid_.find(contact.ID) : unpaid_.end();
+  if (it != unpaid_.end() && it->second > 0) {
+    e.unpaid = it->second;
+    e.columns[kContactColUnpaid] = PriceText(it->second, false);
+  }
+  return e;
+}
+
 void TContactList::SetContacts(std::vector<TContactRecord> contacts) {
   entries_.clear();
   entries_.reserve(contacts.size());
-  for (const TContactRecord& c : contacts) entries_.push_back(MakeContactEntry(c));
+  for (const TContactRecord& c : contacts) entries_.push_back(Entry(c));
+  orderValid_ = false;
+  Refill();
+}
+
+void TContactList::SetUnpaid(std::unordered_map<int32_t, double> sums) {
+  unpaid_ = std::move(sums);
+  for (TContactEntry& e : entries_) e = Entry(e.record);
   orderValid_ = false;
   Refill();
 }
@@ -84,11 +102,19 @@ void TContactList::SortBy(int column) {
 }
 
 void TContactList::SortOrder() {
+  order_.resize(entries_.size());
+  for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
+  if (sortColumn_ == kContactColUnpaid) {
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+      const double ua = entries_[static_cast<size_t>(a)].unpaid, ub = entries_[static_cast<size_t>(b)].unpaid;
+      return descending_ ? ub < ua : ua < ub;
+    });
+    orderValid_ = true;
+    return;
+  }
   std::vector<std::string> keys(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i)
     keys[i] = CzechSortKey(entries_[i].columns[static_cast<size_t>(sortColumn_)]);
-  order_.resize(entries_.size());
-  for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
   std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
     const std::string& ka = keys[static_cast<size_t>(a)];
     const std::string& kb = keys[static_cast<size_t>(b)];
@@ -120,7 +146,7 @@ int TContactList::RowOfID(int32_t id) const {
 }
 
 int TContactList::Append(const TContactRecord& contact) {
-  entries_.push_back(MakeContactEntry(contact));
+  entries_.push_back(Entry(contact));
   const int index = static_cast<int>(entries_.size()) - 1;
   orderValid_ = false;
   Refill();
@@ -129,7 +155,7 @@ int TContactList::Append(const TContactRecord& contact) {
 
 void TContactList::Replace(int row, const TContactRecord& contact) {
   if (row < 0 || row >= RowCount()) return;
-  entries_[static_cast<size_t>(rows_[static_cast<size_t>(row)])] = MakeContactEntry(contact);
+  entries_[static_cast<size_t>(rows_[static_cast<size_t>(row)])] = Entry(contact);
   orderValid_ = false;
 }
 

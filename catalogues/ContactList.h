@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogues/ContactRecord.h"
@@ -18,6 +19,7 @@ enum TContactColumn : int {
   kContactColAddress,  // "Adresa": street + ", " + city
   kContactColPhone,    // "telefon"
   kContactColEmail,    // "e-mail"
+  kContactColUnpaid,   // "Nezaplaceno": the sum of the customer's unpaid jobs
   kContactColumnCount,
 };
 const char* ContactColumnCaption(int column);
@@ -28,6 +30,7 @@ struct TContactEntry {
   std::array<std::string, kContactColumnCount> columns;
   std::string foldedName, foldedEmail, foldedAddress;
   std::string phoneDigits;  // phones without blanks, commas and slashes
+  double unpaid = 0;        // shown in kContactColUnpaid when above 0
 };
 TContactEntry MakeContactEntry(const TContactRecord& contact);
 
@@ -48,13 +51,17 @@ class TContactList {
   // records only) and fills the rows through the current search.
   void Load(TCustomDb& store);
   void SetContacts(std::vector<TContactRecord> contacts);
+  // What each contact owes, by contact ID (absent: nothing). Kept for
+  // contacts appended or replaced later; the rows are filled again.
+  void SetUnpaid(std::unordered_map<int32_t, double> sums);
 
   // A new search text; the rows are filled again.
   void SetSearch(std::string_view text);
   const std::string& Search() const { return search_; }
   // A click on a column's header: the sort column toggles its direction, any
   // other column becomes the sort column, ascending. Czech collation; equal
-  // texts keep slot order. The display name, ascending, at first.
+  // texts keep slot order; "Nezaplaceno" sorts by the amount. The display
+  // name, ascending, at first.
   void SortBy(int column);
   int SortColumn() const { return sortColumn_; }
   bool Descending() const { return descending_; }
@@ -83,7 +90,10 @@ class TContactList {
   void Refill();
   void SortOrder();
 
+  TContactEntry Entry(const TContactRecord& contact) const;
+
   std::vector<TContactEntry> entries_;
+  std::unordered_map<int32_t, double> unpaid_;
   std::vector<int> order_;  // every array index, sorted
   bool orderValid_ = false;
   std::vector<int> rows_;   // array indices of the shown rows

@@ -12,14 +12,26 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <QTimer>
+
 #include "catalogues/Contacts.h"
+#include "servicebook/CustomerHistory.h"
+#include "storage/Log.h"
+#include "storage/Notifier.h"
 #include "ui/ContactLinks.h"
+#include "ui/CustomerHistoryPanel.h"
+#include "ui/ScreenFit.h"
 
 namespace {
 
 std::function<void(int32_t)>& AttachmentsOpener() {
   static std::function<void(int32_t)> opener;
   return opener;
+}
+
+TContactHistoryContext& HistoryContext() {
+  static TContactHistoryContext context;
+  return context;
 }
 
 // The character of each label that gets the keyboard accelerator.
@@ -39,7 +51,19 @@ QLabel* FieldLabel(int field, QLineEdit* buddy, QWidget* parent) {
 
 TcontactDetail::TcontactDetail(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8("Kontakt"));
-  auto* layout = new QVBoxLayout(this);
+  // The fields on the left, the customer's history on the right.
+  auto* outer = new QVBoxLayout(this);
+  auto* columns = new QHBoxLayout;
+  outer->addLayout(columns, 1);
+  auto* fieldsColumn = new QWidget(this);
+  auto* layout = new QVBoxLayout(fieldsColumn);
+  layout->setContentsMargins(0, 0, 0, 0);
+  columns->addWidget(fieldsColumn);
+  history_ = new TCustomerHistoryPanel(this);
+  history_->setMinimumWidth(560);
+  history_->hide();
+  columns->addWidget(history_, 1);
+  connect(history_, &TCustomerHistoryPanel::openRequested, this, &TcontactDetail::OpenRequested);
 
   for (int f = 0; f < kContactFieldCount; ++f) {
     auto* e = new QLineEdit(this);
@@ -81,13 +105,14 @@ TcontactDetail::TcontactDetail(QWidget* parent) : QDialog(parent) {
   moreGrid->addWidget(attachments_, 0, 3);
   moreGrid->setColumnStretch(2, 1);
   layout->addWidget(more);
+  layout->addStretch();
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText("OK");
   buttons->button(QDialogButtonBox::Cancel)->setText("Storno");
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  outer->addWidget(buttons);
   for (QPushButton* b : {map_, mail_, attachments_}) b->setAutoDefault(false);
 
   // Both links work on what the boxes hold now.
@@ -98,7 +123,8 @@ TcontactDetail::TcontactDetail(QWidget* parent) : QDialog(parent) {
   });
   for (int f : {kFieldStreet, kFieldCity, kFieldEmail})
     connect(edits_[static_cast<size_t>(f)], &QLineEdit::textChanged, this, &TcontactDetail::UpdateButtons);
-  setMinimumWidth(520);
+  fieldsColumn->setMinimumWidth(500);
+  fieldsColumn->setMaximumWidth(620);
   UpdateButtons();
 }
 
@@ -131,9 +157,50 @@ void TcontactDetail::UpdateButtons() {
 
 void TcontactDetail::initialize(const TContactRecord& contact) {
   ShowFields(ContactFieldsOf(contact));
+  shown_ = Fields();
   contactID_ = contact.ID;
+  openRequest_ = {-1, -1};
   attachments_->setEnabled(AttachmentsOpener() && contactID_ >= 0);
+  const TContactHistoryContext& context = HistoryContext();
+  const bool withHistory = contactID_ >= 0 && context.cars && context.records;
+  bool shown = false;
+  if (withHistory) {
+    try {
+      const TVatSettings vat = context.vat ? context.vat() : TVatSettings{};
+      history_->SetHistory(LoadCustomerHistory(*context.cars, *context.records, contactID_, vat));
+      shown = true;
+    } catch (const std::exception& e) {
+      // A damaged store: the contact itself can still be edited.
+      LogError(std::string("Historii zákazníka se nepodařilo načíst (") + e.what() + ").", false);
+    }
+  }
+  if (!shown) history_->Clear();
+  history_->setVisible(shown);
+  if (shown) ResizeWithinScreen(this, 1180, 660);  // room for the history's rows
+  else adjustSize();
 }
+
+void TcontactDetail::SetOpensRecords(bool opens) { history_->SetOpensRecords(opens); }
+
+void TcontactDetail::OpenRequested(int32_t vehicleID, int32_t recordID) {
+  // Once asked, the window is closing: a second request is not asked again.
+  if (!HistoryContext().openRecord || openRequest_.first >= 0) return;
+  // The window is modal: the records window can only be used once it is
+  // closed, so what was typed here is saved or dropped as the user says.
+  bool keep = false;
+  const TContactFields now = Fields();
+  if (now.text != shown_.text || now.kind != shown_.kind) {
+    const TMsgAnswer answer = ShowMessage("Dotaz", "Údaje kontaktu byly změněny. Chcete je uložit?",
+                                          TMsgIcon::Question, mbYesNoCancel, TMsgAnswer::Yes);
+    if (answer == TMsgAnswer::Cancel || answer == TMsgAnswer::None) return;
+    keep = answer == TMsgAnswer::Yes;
+  }
+  openRequest_ = {vehicleID, recordID};
+  done(keep ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void SetContactHistoryContext(TContactHistoryContext context) { HistoryContext() = std::move(context); }
+const TContactHistoryContext& ContactHistoryContext() { return HistoryContext(); }
 
 void SetContactAttachmentsOpener(std::function<void(int32_t)> opener) { AttachmentsOpener() = std::move(opener); }
 
@@ -156,7 +223,14 @@ bool EditContact(TcontactDetail& dialog, TContactRecord& contact, bool paste) {
     QString text = QApplication::clipboard()->text();
     if (!text.isEmpty()) dialog.PasteFrom(text.toStdString());
   }
-  if (dialog.exec() != QDialog::Accepted) return false;
-  dialog.save(contact);
-  return true;
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (accepted) dialog.save(contact);
+  if (dialog.ClosedToOpenRecord()) {
+    // Once the caller has stored the contact and closed what it has open.
+    const auto [vehicleID, recordID] = dialog.OpenRequest();
+    QTimer::singleShot(0, qApp, [vehicleID, recordID] {
+      if (HistoryContext().openRecord) HistoryContext().openRecord(vehicleID, recordID);
+    });
+  }
+  return accepted;
 }

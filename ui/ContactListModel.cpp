@@ -7,6 +7,8 @@ int TContactListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TContactListModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::TextAlignmentRole && index.column() == kContactColUnpaid)
+    return QVariant(Qt::AlignRight | Qt::AlignVCenter);
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= list_.RowCount()) return {};
   return QString::fromStdString(list_.Row(index.row()).columns[static_cast<size_t>(index.column())]);
 }

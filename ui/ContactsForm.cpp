@@ -11,6 +11,8 @@
 #include "catalogues/ContactFields.h"
 #include "catalogues/ContactListPrint.h"
 #include "catalogues/Contacts.h"
+#include "servicebook/CustomerHistory.h"
+#include "storage/Log.h"
 #include "storage/Notifier.h"
 #include "ui/BackgroundTableView.h"
 #include "ui/ContactDetail.h"
@@ -48,6 +50,7 @@ TcontactsForm::TcontactsForm(TCustomDb& customers, TCustomCarDb& cars, QWidget* 
   header->setSectionResizeMode(kContactColAddress, QHeaderView::Stretch);
   view_->setColumnWidth(kContactColPhone, 150);
   view_->setColumnWidth(kContactColEmail, 200);
+  view_->setColumnWidth(kContactColUnpaid, 110);
   layout->addWidget(view_, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -100,15 +103,28 @@ int32_t TcontactsForm::Choose(int32_t id) {
   search_->blockSignals(false);
   list_.SetSearch("");
   list_.Load(customers_);
+  LoadUnpaid();
   model_->Reset();
   view_->clearSelection();
   view_->setCurrentIndex(QModelIndex());
   int row = list_.RowOfID(id);
   if (id >= 0 && row >= 0) SelectRow(row);
+  // Closing the chooser chooses: it must not close to open a records window.
+  detail_->SetOpensRecords(manage_);
   UpdateButtons();
   view_->setFocus();
   exec();
   return SelectedID();
+}
+
+void TcontactsForm::LoadUnpaid() {
+  const TContactHistoryContext& context = ContactHistoryContext();
+  if (!context.records) return;
+  try {
+    list_.SetUnpaid(UnpaidByCustomer(cars_, *context.records, context.vat ? context.vat() : TVatSettings{}));
+  } catch (const std::exception& e) {
+    LogError(std::string("Nezaplacené zakázky zákazníků se nepodařilo sečíst (") + e.what() + ").", false);
+  }
 }
 
 void TcontactsForm::SearchChanged() {
@@ -169,12 +185,17 @@ void TcontactsForm::EditSelected() {
   // The list was read when it opened; a received file may have changed the
   // contact since.
   LoadContact(&customers_, c.ID, c);
-  if (!EditContact(*detail_, c, false)) return;
-  if (!SaveContact(customers_, c)) LoadContact(&customers_, c.ID, c);  // the row shows what is stored
-  list_.Replace(row, c);  // the row stays where it is, selected
-  model_->RowChanged(row);
-  UpdateButtons();
-  if (onContactChanged) onContactChanged(c.ID);
+  const bool changed = EditContact(*detail_, c, false);
+  if (changed) {
+    if (!SaveContact(customers_, c)) LoadContact(&customers_, c.ID, c);  // the row shows what is stored
+    list_.Replace(row, c);  // the row stays where it is, selected
+    model_->RowChanged(row);
+    UpdateButtons();
+    if (onContactChanged) onContactChanged(c.ID);
+  }
+  // A record of the history is being opened: its records window can only
+  // be used once this modal list is closed too.
+  if (detail_->ClosedToOpenRecord()) accept();
 }
 
 void TcontactsForm::DeleteSelected() {

@@ -52,6 +52,8 @@ class TcontactsForm : public QDialog {
 
  private:
   int SelectedRow() const;
+  // The "Nezaplaceno" column, from the program's record store.
+  void LoadUnpaid();
   void SearchChanged();
   void HeaderClicked(int column);
   void UpdateButtons();

@@ -100,6 +100,7 @@ TGarvelApplication::TGarvelApplication(QApplication& app, std::vector<std::strin
 
 TGarvelApplication::~TGarvelApplication() {
   delete recordSearch_;
+  SetContactHistoryContext({});  // the stores go with this object
   if (server_) server_->Stop();
   SetCalendarLinkFactory(nullptr);
   SetDocumentListWindow(nullptr);
@@ -353,6 +354,7 @@ void TGarvelApplication::WireCarWindows() {
   if (contacts_) {
     c.services.chooseContact = [this](QWidget*, int32_t current) { return contacts_->Choose(current); };
     c.services.editContact = [this](QWidget*, TContactRecord& contact) {
+      contacts_->Detail().SetOpensRecords(true);  // no chooser stands behind it
       return EditContact(contacts_->Detail(), contact, false);
     };
   }
@@ -455,6 +457,18 @@ void TGarvelApplication::WireAttachments() {
     attachments_->ShowAllAttachments();
     attachments_->ShowAttachmentWindow(false);
   });
+  // The contact window's history and the contact list's unpaid sums read
+  // the program's stores; a record chosen in the history opens as one
+  // chosen in the search does.
+  TContactHistoryContext history;
+  history.cars = stores_.cars.get();
+  history.records = stores_.records.get();
+  history.vat = [] { return TVatSettings{Config().taxpaid, Config().taxrate}; };
+  history.openRecord = [](int32_t carID, int32_t recordID) {
+    OpenCarWindow(carID);
+    if (TAutoForm* w = CarWindowOf(carID); w && recordID >= 0) w->SelectRecordID(recordID);
+  };
+  SetContactHistoryContext(std::move(history));
   // The contact window is modal, so its attachments are too.
   SetContactAttachmentsOpener([this](int32_t id) {
     attachments_->ShowRoots({EntryAttachmentFolder(Config().attachpath, "CON", id)}, true);

@@ -334,7 +334,8 @@ long GenerateInvoices(TStoreSet& stores, const std::vector<int32_t>& carIDs, lon
 
 int CmdGenerate(int argc, char** argv) {
   TArgs args(argc, argv,
-             {"--vehicles", "--records-per-vehicle", "--customers", "--seed", "--big-vehicle", "--invoices"});
+             {"--vehicles", "--records-per-vehicle", "--customers", "--seed", "--big-vehicle", "--invoices",
+              "--big-customer"});
   if (args.positional.size() != 1) {
     std::fprintf(stderr,
                  "Použití: garvelctl generate --vehicles N --records-per-vehicle M [--customers K] [--big-vehicle R] "
@@ -345,6 +346,16 @@ int CmdGenerate(int argc, char** argv) {
   const long perVehicle = args.Number("--records-per-vehicle", 10);
   const long customerCount = args.Number("--customers", std::max(1L, vehicles * 2 / 5));
   const long bigRecords = args.Number("--big-vehicle", 0);  // one more vehicle with this many records
+  // One more customer owning V vehicles of R records each ("V:R").
+  long bigCustomerVehicles = 0, bigCustomerRecords = 0;
+  if (args.Has("--big-customer")) {
+    const std::string v = args.Value("--big-customer");
+    const size_t colon = v.find(':');
+    bigCustomerVehicles = colon == std::string::npos ? -1 : ParseInteger(v.substr(0, colon), -1);
+    bigCustomerRecords = colon == std::string::npos ? -1 : ParseInteger(v.substr(colon + 1), -1);
+    if (bigCustomerVehicles < 1 || bigCustomerRecords < 0 || bigCustomerVehicles > 100000 || bigCustomerRecords > 100000)
+      throw ECtlUsage("volba --big-customer čeká VOZIDLA:ZÁZNAMY, ne \"" + v + "\"");
+  }
   std::mt19937 rng(static_cast<unsigned>(args.Number("--seed", 20261210)));
   std::string dir = args.positional[0];
   if (dir.back() != '/') dir += '/';
@@ -399,6 +410,21 @@ int CmdGenerate(int argc, char** argv) {
   }
   int32_t bigVehicle = -1;
   if (bigRecords > 0) bigVehicle = GenerateVehicle(rng, stores, customerIDs, bigRecords, today, recordCount, false);
+  int32_t bigCustomer = -1;
+  if (bigCustomerVehicles > 0) {
+    TContactRecord c;
+    InitContact(c);
+    c.surname = "Velkoodběratel";
+    c.company = "Autodoprava Velkoodběratel s.r.o.";
+    c.city = "Brno";
+    std::string bytes(kContactWidth, '\0');
+    EncodeContact(c, reinterpret_cast<uint8_t*>(bytes.data()));
+    if (stores.customers->CreateRecord(bytes, "")) {
+      bigCustomer = DecodeInt32(reinterpret_cast<uint8_t*>(bytes.data()));
+      for (long i = 0; i < bigCustomerVehicles; ++i)
+        GenerateVehicle(rng, stores, {bigCustomer}, bigCustomerRecords, today, recordCount, false);
+    }
+  }
   // A few vehicles are deleted with their records: erased vehicle slots.
   long erased = 0;
   for (size_t i = 7; i < carIDs.size(); i += 97) {
@@ -413,11 +439,13 @@ int CmdGenerate(int argc, char** argv) {
   stores.CloseAll();
   // "label: count" reads right in Czech for every count.
   std::printf("Vytvořeno v %s: zákazníci %ld, vozidla %ld (smazáno %ld), záznamy %ld\n", dir.c_str(),
-              static_cast<long>(customerIDs.size()), vehicles - erased + (bigVehicle >= 0), erased, recordCount);
+              static_cast<long>(customerIDs.size()) + (bigCustomer >= 0),
+              vehicles - erased + (bigVehicle >= 0) + (bigCustomer >= 0 ? bigCustomerVehicles : 0), erased, recordCount);
   if (catalogueLoaded)
     std::printf("Katalog: koncerny %d, značky %d, modely %d, motory %d\n", counts.concerns, counts.makes,
                 counts.models, counts.engines);
   if (bigVehicle >= 0) std::printf("Vozidlo s %ld záznamy: ID %d\n", bigRecords, bigVehicle);
+  if (bigCustomer >= 0) std::printf("Zákazník s %ld vozidly: ID %d\n", bigCustomerVehicles, bigCustomer);
   if (args.Number("--invoices", 0) > 0) {
     std::printf("Faktury: %ld\n", invoices);
     if (invoices < args.Number("--invoices", 0)) {
@@ -432,11 +460,13 @@ int CmdGenerate(int argc, char** argv) {
 namespace {
 const TCtlRegistration kRegisterGenerate(
     "generate", "vytvoří ukázkovou databázi pro zkoušky a měření",
-    "[--vehicles N] [--records-per-vehicle M] [--customers K] [--big-vehicle R] [--invoices F] [--seed S] SLOŽKA",
+    "[--vehicles N] [--records-per-vehicle M] [--customers K] [--big-vehicle R] [--big-customer V:R] [--invoices F] "
+    "[--seed S] SLOŽKA",
     CmdGenerate,
     "Vozidel je výchozí 100, záznamů na vozidlo 10, zákazníků dvě pětiny počtu vozidel;\n"
-    "--big-vehicle přidá jedno vozidlo s R záznamy; --invoices vystaví F faktur k provedeným\n"
-    "servisům (bez PDF), pro zkoušky seznamu faktur.");
+    "--big-vehicle přidá jedno vozidlo s R záznamy; --big-customer přidá jednoho zákazníka\n"
+    "s V vozidly po R záznamech; --invoices vystaví F faktur k provedeným servisům (bez PDF),\n"
+    "pro zkoušky seznamu faktur.");
 }  // namespace
 
 // garvelctl generate-csv: a sheet of one row per job, as a workshop keeps it

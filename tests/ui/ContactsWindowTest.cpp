@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include <QBrush>
 #include <QClipboard>
+#include <QLabel>
+#include <QTableView>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,12 +14,15 @@
 
 #include "catalogues/Contacts.h"
 #include "shell/Stores.h"
+#include "storage/DateText.h"
+#include "tests/support/StoreFixtures.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
 #include "ui/BackgroundTableView.h"
 #include "ui/ContactDetail.h"
 #include "ui/ContactsForm.h"
+#include "ui/CustomerHistoryPanel.h"
 
 namespace {
 
@@ -212,4 +218,128 @@ TEST_F(ContactsWindowTest, DetailOkCopiesBackAndStornoKeeps) {
   });
   EXPECT_TRUE(EditContact(c, false));
   EXPECT_EQ(c.kind, 9);
+}
+
+namespace {
+
+// The program's history context over the test's stores, recording what it
+// is asked to open.
+struct THistoryContextScope {
+  std::vector<std::pair<int32_t, int32_t>> opened;
+  explicit THistoryContextScope(TStoreSet& stores) {
+    TContactHistoryContext c;
+    c.cars = stores.cars.get();
+    c.records = stores.records.get();
+    c.vat = [] { return TVatSettings{false, 21}; };
+    c.openRecord = [this](int32_t car, int32_t record) { opened.emplace_back(car, record); };
+    SetContactHistoryContext(std::move(c));
+  }
+  ~THistoryContextScope() { SetContactHistoryContext({}); }
+};
+
+}  // namespace
+
+TEST_F(ContactsWindowTest, UnpaidColumnAndHistoryOpenTheChosenRecord) {
+  THistoryContextScope context(stores);
+  const int32_t car = AddTestVehicle(stores, "1A2 3456", ids[0]);  // Novák
+  AddTestVehicle(stores, "5B5 5555", ids[1]);
+  const int32_t owed = AddTestRecord(stores, car, kKindDone, EncodeDate(2025, 3, 1), "Brzdy", kFlagUnpaid);
+  const int32_t paid = AddTestRecord(stores, car, kKindDone, EncodeDate(2024, 3, 1), "Olej");
+  for (int32_t id : {owed, paid}) {
+    Tzaznam r;
+    ASSERT_TRUE(stores.records->LoadCarRecord(id, r));
+    r.db.priceWrk = 400;
+    r.db.priceMat = 100;
+    ASSERT_TRUE(stores.records->SaveCarRecord(r));
+  }
+
+  TcontactsForm form(*stores.customers, *stores.cars);
+  std::string novakOwes, cernyOwes, header;
+  int jobRows = -1, vehicleRows = -1;
+  bool historyShown = false, markedRed = false;
+  std::string totals;
+  WhenModal([&](QWidget*) {
+    const int row = form.List().RowOfID(ids[0]);
+    novakOwes = form.View()->model()->index(row, kContactColUnpaid).data().toString().toStdString();
+    cernyOwes = form.View()->model()->index(form.List().RowOfID(ids[1]), kContactColUnpaid).data().toString().toStdString();
+    header = form.View()->model()->headerData(kContactColUnpaid, Qt::Horizontal).toString().toStdString();
+    form.SelectRow(row);
+    WhenModal([&](QWidget* w) {
+      auto* d = static_cast<TcontactDetail*>(w);
+      historyShown = d->History()->isVisible();
+      jobRows = d->History()->JobRowCount();
+      vehicleRows = d->History()->Vehicles()->model()->rowCount();
+      const QVariant colour = d->History()->Jobs()->model()->index(0, 2).data(Qt::ForegroundRole);
+      markedRed = colour.value<QBrush>().color() == QColor(0xC0, 0, 0);
+      totals = d->History()->TotalsLabel()->text().toStdString();
+      d->History()->OpenJobRow(0);  // the newest: the unpaid one
+    });
+    form.EditSelected();
+  });
+  form.Choose(-2);  // the list closes with the contact window
+  EXPECT_EQ(header, "Nezaplaceno");
+  EXPECT_EQ(novakOwes, "500,00");
+  EXPECT_EQ(cernyOwes, "");  // owes nothing
+  EXPECT_TRUE(historyShown);
+  EXPECT_EQ(jobRows, 2);
+  EXPECT_EQ(vehicleRows, 2);  // "all vehicles" and the one car
+  EXPECT_TRUE(markedRed);
+  EXPECT_NE(totals.find("nezaplaceno: 1 zakázka, 500,00"), std::string::npos) << totals;
+  EXPECT_TRUE(context.opened.empty());  // only once the windows are closed
+  QApplication::processEvents();
+  EXPECT_EQ(context.opened, (std::vector<std::pair<int32_t, int32_t>>{{car, owed}}));
+}
+
+TEST_F(ContactsWindowTest, HistoryAsksBeforeDroppingChangesAndNeverOpensFromTheChooser) {
+  THistoryContextScope context(stores);
+  const int32_t car = AddTestVehicle(stores, "1A2 3456", ids[0]);
+  const int32_t job = AddTestRecord(stores, car, kKindDone, EncodeDate(2025, 3, 1), "Brzdy");
+  TcontactsForm form(*stores.customers, *stores.cars);
+
+  // The chooser: a double click in the history does not close anything.
+  bool stillOpen = false;
+  WhenModal([&](QWidget* list) {
+    WhenModal([&](QWidget* w) {
+      auto* d = static_cast<TcontactDetail*>(w);
+      d->History()->OpenJobRow(0);
+      stillOpen = d->isVisible();
+      d->reject();
+    });
+    form.EditSelected();
+    static_cast<QDialog*>(list)->reject();
+  });
+  form.Choose(ids[0]);
+  EXPECT_TRUE(stillOpen);
+  QApplication::processEvents();
+  EXPECT_TRUE(context.opened.empty());
+
+  // A changed contact: "Storno" stays, "Ano" stores the change and opens.
+  TContactRecord c;
+  ASSERT_TRUE(LoadContact(stores.customers.get(), ids[0], c));
+  notifier.Script({TMsgAnswer::Cancel, TMsgAnswer::Yes});
+  bool afterCancel = false;
+  WhenModal([&](QWidget* w) {
+    auto* d = static_cast<TcontactDetail*>(w);
+    d->Edit(kFieldSurname)->setText("Nováková");
+    d->History()->OpenJobRow(0);
+    afterCancel = d->isVisible();
+    d->History()->OpenJobRow(0);
+  });
+  EXPECT_TRUE(EditContact(c, false));
+  EXPECT_TRUE(afterCancel);
+  EXPECT_EQ(c.surname, "Nováková");
+  EXPECT_EQ(notifier.shown.back().text, "Údaje kontaktu byly změněny. Chcete je uložit?");
+  QApplication::processEvents();
+  EXPECT_EQ(context.opened, (std::vector<std::pair<int32_t, int32_t>>{{car, job}}));
+
+  // A contact not stored yet has no history.
+  TContactRecord fresh;
+  InitContact(fresh);
+  bool freshHistory = true;
+  WhenModal([&](QWidget* w) {
+    freshHistory = static_cast<TcontactDetail*>(w)->History()->isVisible();
+    static_cast<QDialog*>(w)->reject();
+  });
+  EditContact(fresh, false);
+  EXPECT_FALSE(freshHistory);
 }
