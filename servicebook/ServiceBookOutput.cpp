@@ -58,9 +58,47 @@ void BlockRow(TGarvPrinter& p, ITextCanvas& canvas, const char* leftLabel, const
   p.MoveToFraction(0.5);
   p.PrintText(rightLabel);
   p.MoveToFraction(0.6);
-  p.PrintText(rightValue);
+  // Cut like the left value: a long owner name would run off the page.
+  p.PrintText(p.FitText(rightValue, p.RightMargin() - static_cast<int>(canvas.PageWidth() * 0.6)));
   p.NewLine();
   p.NewLine();
+}
+
+// Text that may be longer than a line (a description written as text, the
+// material): continued on the next lines within `toFraction` of the page
+// instead of running off its edge.
+void PrintWrapped(TGarvPrinter& p, const std::string& text, float toFraction) {
+  p.SetTabStops({0, toFraction});
+  p.SetWrap(true);
+  p.PrintText(text);
+  p.SetWrap(false);
+  p.SetTabStops({});
+}
+
+// A centred footer line; one wider than the text area is broken at blanks
+// into several centred lines, a single word too wide for a line is cut.
+void PrintCentred(TGarvPrinter& p, ITextCanvas& canvas, const std::string& text) {
+  const int width = p.RightMargin() - p.LeftMargin();
+  if (canvas.TextWidth(text) <= width) {
+    p.PrintLine(text, true);
+    return;
+  }
+  std::string line;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (line.empty() || canvas.TextWidth(longer) <= width) {
+      line = longer;
+    } else {
+      p.PrintLine(p.FitText(line, width), true);
+      line = word;
+    }
+    start = end + 1;
+  }
+  if (!line.empty()) p.PrintLine(p.FitText(line, width), true);
 }
 
 void PrintRecord(TGarvPrinter& p, const Tzaznam& r, const TConfig& c) {
@@ -85,13 +123,17 @@ void PrintRecord(TGarvPrinter& p, const Tzaznam& r, const TConfig& c) {
     for (size_t stop = 1; stop <= 3; ++stop) p.SetTabAlignment(stop, 1);  // right-aligned columns
     p.PrintText("Popis\tpočet\tcena/ks\tcena");
     p.NewLine();
+    // A long activity (or a description written as text) continues on the
+    // next line before the quantity column instead of running over it.
+    p.SetWrap(true);
     p.PrintText(FormatActivities(d.kind, d.flags, r.description, 4, "\r\n", "\r\n", '\t',
                                  ServiceBookVat(c.taxpaid, c.taxrate)));
+    p.SetWrap(false);
     p.SetTabStops({});
   }
   if (!r.material.empty()) {
     p.PrintLine("Materiál:", false);
-    p.PrintText(r.material);
+    PrintWrapped(p, r.material, static_cast<float>(p.RightMargin()) / static_cast<float>(p.PageWidth()));
   }
   p.NewLine();
   p.PrintRule(0, 1);
@@ -99,8 +141,8 @@ void PrintRecord(TGarvPrinter& p, const Tzaznam& r, const TConfig& c) {
 
 void PrintFooter(TGarvPrinter& p, ITextCanvas& canvas, const TConfig& c) {
   p.PrintLine("Nelze použít jako daňový doklad.", true);
-  p.PrintLine(c.name + ", " + c.street + ", " + c.city + " " + c.postalCode, true);
-  p.PrintLine("tel. " + c.phones, true);
+  PrintCentred(p, canvas, c.name + ", " + c.street + ", " + c.city + " " + c.postalCode);
+  PrintCentred(p, canvas, "tel. " + c.phones);
   std::string contacts;
   for (const std::string& part : {c.email.empty() ? "" : "e-mail: " + c.email, c.icq.empty() ? "" : "ICQ#" + c.icq,
                                   c.skype.empty() ? "" : "skype: " + c.skype}) {
@@ -108,12 +150,12 @@ void PrintFooter(TGarvPrinter& p, ITextCanvas& canvas, const TConfig& c) {
     if (!contacts.empty()) contacts += ", ";
     contacts += part;
   }
-  p.PrintLine(contacts, true);
-  if (!c.www.empty()) p.PrintLine(c.www, true);
+  PrintCentred(p, canvas, contacts);
+  if (!c.www.empty()) PrintCentred(p, canvas, c.www);
   if (!c.motto.empty()) {
     p.NewLine();
     canvas.SetBold(true);
-    p.PrintLine(c.motto, true);
+    PrintCentred(p, canvas, c.motto);
     canvas.SetBold(false);
   }
   p.NewLine();

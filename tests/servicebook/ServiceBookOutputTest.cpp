@@ -203,6 +203,64 @@ TEST_F(ServiceBookOutput, PrintOutLayout) {
   EXPECT_EQ(canvas.Find("www.servis.example")->y - canvas.Find("tel. 541 000 000")->y, 2 * 25);
 }
 
+// Long names and texts stay on the paper: the owner's name is cut like the
+// left values, a description written as text continues on the next lines
+// before the quantity column, the material within the margins, and a long
+// workshop line of the footer is broken into centred lines. Nothing of the
+// description or the material is lost.
+TEST_F(ServiceBookOutput, LongTextsStayOnThePage) {
+  TRecordingCanvas canvas;
+  owner.surname = "Vlčková-Nepomucká-Hradečná-Šťastná-Přemyslovská-Žluťoučká";
+  owner.firstName = "Josefína Marie Anastázie Bohumila Kateřina Ludmila Františka";
+  std::string description, material;
+  for (int i = 0; i < 12; ++i) description += "Výměna brzdových destiček vpředu " + std::to_string(i) + "; ";
+  for (int i = 0; i < 12; ++i) material += "Kabinový filtr a stěrače " + std::to_string(i) + ", ";
+  Tzaznam text = Record(kKindDone, 4050, 3508, 19);
+  text.description = description;
+  text.material = material;
+  records = {text};
+  view.rowOrder = {0};
+  config.name = "Autoservis Dvořák & synové, opravy osobních, užitkových a nákladních vozidel, pneuservis a "
+                "myčka s.r.o.";
+  config.street = "Průmyslová 1234/56";
+  {
+    TGarvPrinter printer(canvas, "Záznamy vozidla");
+    PrintServiceBook(printer, canvas, view, false, config);
+  }
+  for (const TRecordingCanvas::TItem& item : canvas.items) {
+    EXPECT_GE(item.x, 0) << item.text;
+    EXPECT_LE(item.x + canvas.TextWidth(item.text), 2100) << item.text;
+  }
+  const TRecordingCanvas::TItem* name = nullptr;
+  for (const TRecordingCanvas::TItem& item : canvas.items)
+    if (item.x == 1260 && item.text.rfind("Vlčková", 0) == 0) name = &item;
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->text.substr(name->text.size() - 3), "...");
+
+  // The pieces between the header and "Materiál:" are the description; those
+  // after it up to the rule are the material.
+  const std::vector<std::string> texts = canvas.Texts();
+  const auto header = std::find(texts.begin(), texts.end(), "cena");
+  const auto materialLabel = std::find(texts.begin(), texts.end(), "Materiál:");
+  const auto footer = std::find(texts.begin(), texts.end(), "Nelze použít jako daňový doklad.");
+  ASSERT_TRUE(header != texts.end() && materialLabel != texts.end() && footer != texts.end());
+  std::string printedDescription, printedMaterial;
+  for (auto it = header + 1; it != materialLabel; ++it) {
+    printedDescription += *it;
+    EXPECT_LE(canvas.Find(*it)->x + canvas.TextWidth(*it), 1407) << *it;  // before "počet"
+  }
+  for (auto it = materialLabel + 1; it != footer; ++it) printedMaterial += *it;
+  EXPECT_EQ(printedDescription, description);
+  EXPECT_EQ(printedMaterial, material);
+  EXPECT_GT(footer - materialLabel, 2);  // the material took several lines
+
+  // The workshop line: several centred lines that together say it all.
+  std::string workshop;
+  for (auto it = footer + 1; it != texts.end() && it->rfind("tel. ", 0) != 0; ++it)
+    workshop += (workshop.empty() ? "" : " ") + *it;
+  EXPECT_EQ(workshop, config.name + ", " + config.street + ", " + config.city + " " + config.postalCode);
+}
+
 TEST_F(ServiceBookOutput, PrintOutOfTheSelectedRow) {
   TRecordingCanvas canvas;
   view.selected = 3;
