@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +20,7 @@
 #include "storage/Notifier.h"
 #include "storage/Picture.h"
 #include "ui/CatalogueListDelegate.h"
+#include "ui/DialogParts.h"
 
 namespace {
 
@@ -191,6 +193,16 @@ void TfCarModels::Run() {
   exec();
 }
 
+void TfCarModels::keyPressEvent(QKeyEvent* event) {
+  // A focused button takes Enter itself; what reaches the window here came
+  // from an edit box or a list.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 void TfCarModels::done(int result) {
   editor_.WriteBack();
   QDialog::done(result);
@@ -249,11 +261,11 @@ void TfCarModels::ShowFields(L level, int position) {
   w.fields->setVisible(position >= 0);
   if (position < 0) return;
   const auto at = static_cast<size_t>(position);
-  w.name->setText(Q(editor_.Name(level, position)));
+  ShowFromStart(w.name, Q(editor_.Name(level, position)));
   switch (level) {
     case L::Manufacturer:
       country_->setText(Q(editor_.manufacturers[at].country));
-      w.url->setText(Q(editor_.manufacturers[at].url));
+      ShowFromStart(w.url, Q(editor_.manufacturers[at].url));
       break;
     case L::Engine: {
       const TEngineRecord& e = editor_.engines[at];
@@ -261,10 +273,10 @@ void TfCarModels::ShowFields(L level, int position) {
       displacement_->setStyleSheet(QString());
       const int32_t fuel = e.fuel == kFuelPetrol || e.fuel == kFuelDiesel ? e.fuel : kFuelOther;
       fuel_[static_cast<size_t>(fuel)]->setChecked(true);
-      w.url->setText(Q(e.url));
+      ShowFromStart(w.url, Q(e.url));
       break;
     }
-    case L::Model: w.url->setText(Q(editor_.models[at].url)); break;
+    case L::Model: ShowFromStart(w.url, Q(editor_.models[at].url)); break;
     case L::Concern:
     case L::SubType: break;
   }

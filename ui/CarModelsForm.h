@@ -60,6 +60,11 @@ class TfCarModels : public QDialog {
   // Every way out (Zavřít, the close box, Esc) writes the entries back.
   void done(int result) override;
 
+ protected:
+  // Enter in an edit box ends nothing: the dialog's default button would be
+  // the first "Přidat" and add an empty concern.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   struct TLevel {
     QGroupBox* box = nullptr;

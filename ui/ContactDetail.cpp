@@ -20,6 +20,7 @@
 #include "storage/Notifier.h"
 #include "ui/ContactLinks.h"
 #include "ui/CustomerHistoryPanel.h"
+#include "ui/DialogParts.h"
 #include "ui/ScreenFit.h"
 
 namespace {
@@ -138,7 +139,7 @@ TContactFields TcontactDetail::Fields() const {
 }
 
 void TcontactDetail::ShowFields(const TContactFields& fields) {
-  for (int f = 0; f < kContactFieldCount; ++f) edits_[static_cast<size_t>(f)]->setText(Q(fields[f]));
+  for (int f = 0; f < kContactFieldCount; ++f) ShowFromStart(edits_[static_cast<size_t>(f)], Q(fields[f]));
   kind_ = fields.kind;
   const int choice = ContactKindChoiceIndex(fields.kind);
   for (size_t i = 0; i < kinds_.size(); ++i) {

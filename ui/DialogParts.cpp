@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 QHBoxLayout* SaveCancelRow(QDialog* dialog, QPushButton*& save) {
@@ -17,4 +18,9 @@ QHBoxLayout* SaveCancelRow(QDialog* dialog, QPushButton*& save) {
   buttons->addWidget(cancel);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   return buttons;
+}
+
+void ShowFromStart(QLineEdit* edit, const QString& text) {
+  edit->setText(text);
+  edit->setCursorPosition(0);
 }

@@ -8,7 +8,9 @@
 
 class QDialog;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
+class QString;
 
 // Runs a window's handler; whatever it throws is reported (error box and
 // error log) instead of leaving the slot.
@@ -23,3 +25,8 @@ void GuardedSlot(const char* window, Event&& event) {
 
 // "Uložit" (the default button) and "Storno" (rejects) at the right.
 QHBoxLayout* SaveCancelRow(QDialog* dialog, QPushButton*& save);
+
+// Puts a loaded value into a box with its beginning in view. setText leaves
+// the cursor at the end, so a long name in a narrow box would open showing
+// only its tail.
+void ShowFromStart(QLineEdit* edit, const QString& text);

@@ -8,6 +8,7 @@
 #include "documents/SupplierCheck.h"
 #include "ui/ContractForm.h"
 #include "ui/InvoiceForm.h"
+#include "ui/QtNotifier.h"
 
 void AddDocumentServices(TRecordWindowServices& services) {
   services.editDocument = [](QWidget* parent, const Tautomobil& vehicle, const TContactRecord& owner,
@@ -32,7 +33,7 @@ void AddDocumentServices(TRecordWindowServices& services) {
 
 void InstallSupplierWarning(std::function<void()> openSettings) {
   SetSupplierWarning([openSettings](const std::string& text) {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Upozornění"), QString::fromStdString(text),
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Upozornění"), BreakableText(QString::fromStdString(text)),
                     QMessageBox::NoButton, QApplication::activeModalWidget());
     box.setTextFormat(Qt::PlainText);
     QPushButton* goOn = box.addButton(QString::fromUtf8("&Vystavit přesto"), QMessageBox::AcceptRole);

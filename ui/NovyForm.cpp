@@ -64,14 +64,22 @@ void FillCombo(QComboBox* combo, const std::vector<std::string>& items) {
   for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
   if (list == shown) return;
   const QString text = combo->currentText();
+  const int cursor = combo->lineEdit()->cursorPosition();
   combo->clear();
   combo->addItems(list);
   combo->setCurrentIndex(-1);
   combo->setEditText(text);
+  combo->lineEdit()->setCursorPosition(cursor);
 }
 
+// As SetText: setEditText would move the cursor to the end, and a long
+// subtype or engine would open showing only its tail.
 void SetComboText(QComboBox* combo, const std::string& text) {
-  if (combo->currentText() != Q(text)) combo->setEditText(Q(text));
+  const QString value = Q(text);
+  if (combo->currentText() == value) return;
+  const int cursor = combo->lineEdit()->cursorPosition();
+  combo->setEditText(value);
+  combo->lineEdit()->setCursorPosition(std::min(cursor, static_cast<int>(value.size())));
 }
 
 QLabel* Caption(const char* text, QWidget* buddy, QWidget* parent) {

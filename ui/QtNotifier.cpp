@@ -39,7 +39,7 @@ QMessageBox::Icon ToQtIcon(TMsgIcon icon) {
 
 TMsgAnswer ShowOnGuiThread(QWidget* parent, const TMessageBox& message) {
   QMessageBox box(ToQtIcon(message.icon), QString::fromStdString(message.caption),
-                  QString::fromStdString(message.text), QMessageBox::NoButton, parent);
+                  BreakableText(QString::fromStdString(message.text)), QMessageBox::NoButton, parent);
   // Messages carry names, addresses and file names typed or received: shown
   // as they are, never read as markup.
   box.setTextFormat(Qt::PlainText);
@@ -61,6 +61,38 @@ TMsgAnswer ShowOnGuiThread(QWidget* parent, const TMessageBox& message) {
 }
 
 }  // namespace
+
+QString BreakableText(const QString& text) {
+  constexpr int kLongRun = 40;
+  const QString separators = QStringLiteral("/\\_-.,;:");
+  QString out;
+  out.reserve(text.size() + text.size() / 8);
+  for (qsizetype i = 0; i < text.size();) {
+    if (text[i].isSpace()) {
+      out += text[i++];
+      continue;
+    }
+    qsizetype end = i;
+    while (end < text.size() && !text[end].isSpace()) ++end;
+    if (end - i <= kLongRun) {
+      out += QStringView(text).mid(i, end - i);
+    } else {
+      int sinceBreak = 0;
+      for (qsizetype k = i; k < end; ++k) {
+        const QChar c = text[k];
+        out += c;
+        ++sinceBreak;
+        const bool last = k + 1 == end;
+        if (!last && !c.isHighSurrogate() && (separators.contains(c) || sinceBreak >= kLongRun)) {
+          out += QChar(0x200B);
+          sinceBreak = 0;
+        }
+      }
+    }
+    i = end;
+  }
+  return out;
+}
 
 TMsgAnswer TQtNotifier::Show(const TMessageBox& message) {
   if (!qApp) return TConsoleNotifier().Show(message);

@@ -3,15 +3,21 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "storage/Notifier.h"
 #include "storage/TextUtils.h"
 #include "ui/QtGraphCanvas.h"
 #include "ui/SlotGuard.h"
 #include "ui/StatisticsWidgets.h"
+
+namespace {
+constexpr int kGroupColumnMaxWidth = 360;
+}  // namespace
 
 // The groups as table rows, with their tints.
 class TVehicleStatModel : public QAbstractTableModel {
@@ -37,6 +43,8 @@ class TVehicleStatModel : public QAbstractTableModel {
     const size_t row = static_cast<size_t>(index.row()), column = static_cast<size_t>(index.column());
     switch (role) {
       case Qt::DisplayRole: return QString::fromStdString(VehicleStatCell(groups_->Groups()[row], column));
+      case Qt::ToolTipRole:  // the group's whole name where the column cuts it
+        return column == 0 ? QString::fromStdString(VehicleStatCell(groups_->Groups()[row], column)) : QVariant();
       case Qt::BackgroundRole: return GraphColour(VehicleStatCellColour(column, row));
       case Qt::ForegroundRole: return QColor(Qt::black);
       case Qt::TextAlignmentRole:
@@ -98,7 +106,11 @@ void TfStatCars::ShowGroups(CGroupList groups, int grouping, int minimumCount) {
   model_->SetGroups(&groups_);
   list_->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
   list_->resizeColumnsToContents();
-  list_->setColumnWidth(0, std::max(list_->columnWidth(0), 180));
+  // A long model or engine name is drawn cut rather than pushing the
+  // numbers out of the window; a new result starts at its top left.
+  list_->setColumnWidth(0, std::clamp(list_->columnWidth(0), 180, kGroupColumnMaxWidth));
+  list_->scrollToTop();
+  list_->horizontalScrollBar()->setValue(0);
   const size_t count = groups_.Groups().size();
   std::string text = grouping >= 0 && grouping < 5 ? kGroupings[grouping] : "";
   text += ", nejméně " + std::to_string(minimumCount) + " " + PluralWord(minimumCount, "vozidlo", "vozidla", "vozidel") +

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include "catalogues/CatalogueQueries.h"
 #include "catalogues/StartingCatalogue.h"
@@ -146,6 +147,29 @@ TEST_F(CatalogueWindowTest, ManagerAddsDeletesAndFinds) {
   ListManufacturerNames(cat, makes);
   EXPECT_EQ(makes, (TNameList{"Peugeot"}));
   EXPECT_TRUE(ReadEngines(cat.engines).empty());
+  w.done(QDialog::Accepted);
+}
+
+// Enter after typing a name only ends the typing: the first "Přidat" of the
+// window (the concerns') is no default button that would add an entry.
+TEST_F(CatalogueWindowTest, EnterInANameBoxAddsNothing) {
+  TfCarModels w(cat);
+  w.Prepare();
+  w.show();
+  w.FindManufacturer(QString::fromUtf8("Škoda"));
+  w.SelectRow(L::Model, 0);
+  QLineEdit* name = w.NameEdit(L::Model);
+  name->setFocus();
+  Type(name, "Fabia Combi Scout");
+  QTest::keyClick(name, Qt::Key_Return);
+  QTest::keyClick(w.NameEdit(L::Concern), Qt::Key_Enter);
+  EXPECT_EQ(Rows(w.List(L::Concern)), (QStringList{"Stellantis", "Volkswagen Group"}));
+  EXPECT_EQ(Rows(w.List(L::Model)), (QStringList{"Fabia Combi Scout", "Octavia"}));
+  EXPECT_TRUE(w.isVisible());
+  // A focused button still answers Enter.
+  w.AddButton(L::Model)->setFocus();
+  QTest::keyClick(w.AddButton(L::Model), Qt::Key_Return);
+  EXPECT_EQ(w.List(L::Model)->count(), 3);
   w.done(QDialog::Accepted);
 }
 

@@ -172,6 +172,22 @@ TEST_F(ContactsWindowTest, AddEditAndDeleteThroughTheWindow) {
   EXPECT_EQ(stored.size(), 3u);  // added, changed and deleted in the store too
 }
 
+TEST_F(ContactsWindowTest, DetailShowsTheBeginningOfLongNames) {
+  TContactRecord c;
+  InitContact(c);
+  c.surname = "Vlčková-Nepomucká-Hradečná-Šťastná-Přemyslovská";
+  c.firstName = "Josefína Marie Anastázie Bohumila Kateřina";
+  TcontactDetail detail;
+  detail.initialize(c);
+  detail.show();
+  QApplication::processEvents();
+  for (TContactField field : {kFieldSurname, kFieldFirstName}) {
+    QLineEdit* edit = detail.Edit(field);
+    EXPECT_EQ(edit->cursorPosition(), 0) << field;
+    EXPECT_EQ(edit->text(), QString::fromStdString(field == kFieldSurname ? c.surname : c.firstName));
+  }
+}
+
 TEST_F(ContactsWindowTest, DetailOkCopiesBackAndStornoKeeps) {
   TContactRecord c;
   InitContact(c);

@@ -170,6 +170,30 @@ TEST_F(NovyFormTest, ChangeOverwritesTheCopyOnlyOnConfirmation) {
   EXPECT_EQ(v.ID, 12);
 }
 
+// Names longer than their boxes open with their beginning in view; the
+// boxes do not scroll to the end of what was loaded.
+TEST_F(NovyFormTest, LongNamesOpenShowingTheirBeginning) {
+  Tautomobil v;
+  InitVehicle(v);
+  v.ID = 12;
+  v.manufacturer = "Volkswagen";
+  v.model = "Transporter Kombi Dlouhý Rozvor Zvýšená Střecha";
+  v.subtype = "Highline Comfortline Trendline 4Motion DSG Edition Plus Výbava";
+  v.engine = "2.0 TDI BiTurbo Common Rail 150 kW Euro 6d-TEMP s filtrem pevných";
+  bool checked = false;
+  WhenModal([&](QWidget* w) {
+    for (const char* name : {"CModel", "Csubtype", "Cmotor"}) {
+      QLineEdit* edit = Child<QComboBox>(w, name)->lineEdit();
+      EXPECT_GT(edit->text().size(), 40) << name;
+      EXPECT_EQ(edit->cursorPosition(), 0) << name;
+    }
+    checked = true;
+    Button(w, "Storno")->click();
+  });
+  EXPECT_FALSE(ChangeVehicle(v, stores, services));
+  EXPECT_TRUE(checked);
+}
+
 TEST_F(NovyFormTest, EnterConfirmsAndEscapeCancels) {
   TNovyForm form(*stores.cars, services);
   form.OpenNew();

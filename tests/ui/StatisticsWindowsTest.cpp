@@ -218,6 +218,33 @@ TEST_F(StatisticsWindows, VehicleWindowSortsByClickedColumn) {
   EXPECT_EQ(window.Summary()->text().toStdString(), "podle výrobce, nejméně 0 vozidel ve skupině: 2 skupiny");
 }
 
+// A group named by a long model does not push the numbers out of the
+// window: its column is cut (the whole name in the tooltip), and each new
+// result starts at the table's left edge.
+TEST_F(StatisticsWindows, LongGroupNamesKeepTheNumbersInView) {
+  const std::string longModel = "Transporter Kombi Dlouhý Rozvor Zvýšená Střecha Highline";
+  const std::string longSubtype = "Highline Comfortline Trendline 4Motion DSG Edition Plus Výbava";
+  Record(Vehicle("Volkswagen", longModel, -1, 2015, longSubtype), kKindDone, D(2020, 1, 1), 1000);
+  Record(Vehicle("Škoda", "Fabia", -1, 2012, "Combi"), kKindDone, D(2020, 1, 1), 800);
+  TfStatCars window(*stores.cars, *stores.records, CatalogueOf(stores));
+  ASSERT_TRUE(window.Compute(kGroupVariant, 0, 0));
+  QTableView* list = window.List();
+  QApplication::processEvents();
+  EXPECT_LE(list->columnWidth(0), 360);
+  EXPECT_GE(list->columnWidth(0), 180);
+  const QModelIndex longRow = list->model()->index(1, 0);
+  const std::string name = longRow.data().toString().toStdString();
+  ASSERT_NE(name.find(longModel), std::string::npos) << name;
+  EXPECT_EQ(longRow.data(Qt::ToolTipRole).toString().toStdString(), name);
+  EXPECT_GT(list->fontMetrics().horizontalAdvance(longRow.data().toString()), list->columnWidth(0));
+
+  list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+  ASSERT_GT(list->horizontalScrollBar()->value(), 0);
+  ASSERT_TRUE(window.Compute(kGroupMake, 0, 0));
+  EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+  window.close();
+}
+
 TEST(DailyHint, StaysInsideThePicture) {
   const QSize picture(600, 400), hint(200, 90);
   const std::pair<QPoint, QPoint> cases[] = {
