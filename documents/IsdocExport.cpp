@@ -292,6 +292,27 @@ std::string IsdocXml(const TIsdocInput& input) {
   return w.Text();
 }
 
+TIsdocReport IsdocExportReport(const std::vector<TIsdocResult>& results, size_t requested, const std::string& dir) {
+  TIsdocReport report;
+  size_t saved = 0;
+  std::string refused;
+  for (const TIsdocResult& r : results) {
+    if (r.problem.empty()) ++saved;
+    else refused += r.number + ": " + r.problem + "\n";
+  }
+  const size_t untried = requested > results.size() ? requested - results.size() : 0;
+  report.complete = saved == requested;
+  report.caption = report.complete ? "Hotovo" : saved > 0 ? "Upozornění" : "Chyba";
+  report.text = saved == 0 ? "Žádný soubor ISDOC nebyl uložen."
+                           : "Soubory ISDOC uložené do složky " + dir + ": " + std::to_string(saved) +
+                                 (report.complete ? std::string() : " z " + std::to_string(requested)) + ".";
+  if (!refused.empty()) report.text += "\n\nTyto doklady uloženy nebyly:\n" + refused;
+  if (untried > 0)
+    report.text += std::string(refused.empty() ? "\n\n" : "\n") + "Export byl přerušen; zbývající doklady (" +
+                   std::to_string(untried) + ") uloženy nebyly.";
+  return report;
+}
+
 std::vector<TIsdocResult> ExportIsdoc(TStoreSet& stores, TDocumentKind kind, const std::vector<TDocumentRow>& rows,
                                       const std::string& dir, const std::function<bool(size_t, size_t)>& progress) {
   std::vector<TIsdocResult> results;

@@ -57,6 +57,16 @@ struct TIsdocResult {
 // URL-encoded number and ".isdoc" (an existing file is replaced only by a
 // complete one). One result per row, in order.
 // `progress(done, total)` returning false stops before the next document.
+struct TIsdocReport {
+  std::string caption;  // "Hotovo", "Upozornění" (some refused or stopped) or "Chyba" (nothing saved)
+  std::string text;
+  bool complete = false;  // every document asked for was saved
+};
+// What an export did, for the user: how many files were saved where, each
+// document not saved with its reason, and how many were never tried when
+// the export was stopped (`requested` documents were asked for).
+TIsdocReport IsdocExportReport(const std::vector<TIsdocResult>& results, size_t requested, const std::string& dir);
+
 std::vector<TIsdocResult> ExportIsdoc(TStoreSet& stores, TDocumentKind kind, const std::vector<TDocumentRow>& rows,
                                       const std::string& dir,
                                       const std::function<bool(size_t, size_t)>& progress = {});

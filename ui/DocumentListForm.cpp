@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QProgressDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +18,7 @@
 
 #include "documents/DocumentInfo.h"
 #include "documents/DocumentStore.h"
+#include "documents/IsdocExport.h"
 #include "documents/PdfConversion.h"
 #include "storage/Collation.h"
 #include "storage/FileSystemSetup.h"
@@ -223,6 +226,9 @@ TfInvoiceList::TfInvoiceList(TDocumentListContext context, QWidget* parent)
   btnUnpaid_->setToolTip(QString::fromUtf8("Označit záznamy vybraných dokladů jako nezaplacené"));
   connect(btnPaid_, &QPushButton::clicked, this, [this] { MarkSelected(true); });
   connect(btnUnpaid_, &QPushButton::clicked, this, [this] { MarkSelected(false); });
+  btnIsdoc_ = button("&Exportovat ISDOC…", "btnIsdoc");
+  btnIsdoc_->setToolTip(QString::fromUtf8("Uložit vybrané doklady, nebo všechny zobrazené, jako soubory ISDOC"));
+  connect(btnIsdoc_, &QPushButton::clicked, this, [this] { ExportIsdocFiles(); });
   btnClose_ = button("Zavřít", "btnClose");
   connect(btnClose_, &QPushButton::clicked, this, &QDialog::close);
   auto* bottom = new QHBoxLayout;
@@ -230,6 +236,7 @@ TfInvoiceList::TfInvoiceList(TDocumentListContext context, QWidget* parent)
   bottom->addStretch();
   bottom->addWidget(btnPaid_, 0, Qt::AlignBottom);
   bottom->addWidget(btnUnpaid_, 0, Qt::AlignBottom);
+  bottom->addWidget(btnIsdoc_, 0, Qt::AlignBottom);
   bottom->addSpacing(16);
   bottom->addWidget(btnClose_, 0, Qt::AlignBottom);
 
@@ -245,12 +252,15 @@ void TfInvoiceList::Fill(const std::string& folder, const std::string& caption) 
   setWindowTitle(Q(caption));
   moneyColumns_ = folder == DocumentFolder(TDocumentKind::Invoice) ||
                   folder == DocumentFolder(TDocumentKind::SimpleInvoice);
+  kind_ = folder == DocumentFolder(TDocumentKind::SimpleInvoice) ? TDocumentKind::SimpleInvoice
+                                                                 : TDocumentKind::Invoice;
   for (int c = dlcCustomer; c <= dlcPaid; ++c) lvInvoices_->setColumnHidden(c, !moneyColumns_);
   // The paid column says nothing without the records.
   lvInvoices_->setColumnHidden(dlcPaid, !moneyColumns_ || !context_.stores || !context_.stores->records);
   lbSum_->setVisible(moneyColumns_);
   btnPaid_->setVisible(moneyColumns_ && context_.stores && context_.stores->records);
   btnUnpaid_->setVisible(btnPaid_->isVisibleTo(this));
+  btnIsdoc_->setVisible(btnPaid_->isVisibleTo(this));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   register_ = ReadDocumentRegister(folder);
   if (moneyColumns_ && context_.stores && context_.stores->records)
@@ -299,6 +309,7 @@ void TfInvoiceList::UpdateCommands() {
   }
   btnPaid_->setEnabled(canMark);
   btnUnpaid_->setEnabled(canMark);
+  btnIsdoc_->setEnabled(moneyColumns_ && context_.stores && model_.rowCount() > 0);
 }
 
 std::vector<int> TfInvoiceList::SelectedRows() const {
@@ -384,6 +395,50 @@ void TfInvoiceList::MarkSelected(bool paid) {
                                    : "Tyto doklady nebylo možné označit jako nezaplacené:\n\n") +
                       problems,
                   TMsgIcon::Warning);
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+}
+
+void TfInvoiceList::ExportIsdocFiles() {
+  try {
+    if (!moneyColumns_ || !context_.stores) return;
+    std::vector<TDocumentRow> rows;
+    std::vector<int> chosen = SelectedRows();
+    if (chosen.empty())
+      for (int r = 0; r < model_.rowCount(); ++r) chosen.push_back(r);
+    for (int r : chosen)
+      if (const TDocumentRow* row = model_.Row(r)) rows.push_back(*row);
+    if (rows.empty()) {
+      ShowMessage("Informace", "V seznamu není žádný doklad k exportu.", TMsgIcon::Information);
+      return;
+    }
+    std::string dir;
+    if (context_.chooseFolder) {
+      dir = context_.chooseFolder(this, isdocFolder_);
+    } else {
+      dir = QFileDialog::getExistingDirectory(this, QString::fromUtf8("Složka pro soubory ISDOC"), Q(isdocFolder_))
+                .toStdString();
+    }
+    if (dir.empty()) return;
+    isdocFolder_ = dir;
+    QProgressDialog progress(QString::fromUtf8("Ukládám doklady ISDOC…"), QString::fromUtf8("Storno"), 0,
+                             static_cast<int>(rows.size()), this);
+    progress.setWindowTitle(QString::fromUtf8("Export ISDOC"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    const std::vector<TIsdocResult> results =
+        ExportIsdoc(*context_.stores, kind_, rows, dir, [&progress](size_t done, size_t) {
+          progress.setValue(static_cast<int>(done));
+          QApplication::processEvents();
+          return !progress.wasCanceled();
+        });
+    progress.reset();
+    const TIsdocReport report = IsdocExportReport(results, rows.size(), dir);
+    ShowMessage(report.caption, report.text,
+                report.complete               ? TMsgIcon::Information
+                : report.caption == "Chyba" ? TMsgIcon::Error
+                                              : TMsgIcon::Warning);
   } catch (const std::exception& e) {
     ShowError(e.what());
   }

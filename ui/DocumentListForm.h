@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "documents/DocumentRegister.h"
+#include "documents/DocumentStore.h"
 #include "servicebook/ReminderServices.h"
 
 class QComboBox;
@@ -68,6 +69,9 @@ struct TDocumentListContext {
   TStoreSet* stores = nullptr;
   TReminderServices services;
   std::function<void()> paidChanged;
+  // The folder for ISDOC files (real path; empty: cancelled). Empty: the
+  // folder dialog.
+  std::function<std::string(QWidget* parent, const std::string& last)> chooseFolder;
 };
 
 class TfInvoiceList : public QDialog {
@@ -93,6 +97,10 @@ class TfInvoiceList : public QDialog {
   // Marks the records of the selected documents paid or unpaid; what could
   // not be marked is named with the reason.
   void MarkSelected(bool paid);
+  // "Exportovat ISDOC…": the selected documents, or every listed one when
+  // none is selected, as ISDOC files into a chosen folder, with progress and
+  // "Storno"; then what was saved and what was refused, and why.
+  void ExportIsdocFiles();
 
  private:
   void ApplyFilter();
@@ -104,13 +112,15 @@ class TfInvoiceList : public QDialog {
   TDocumentRegister register_;
   std::vector<TMonthEntry> months_;
   bool moneyColumns_ = false;
+  TDocumentKind kind_ = TDocumentKind::Invoice;
+  std::string isdocFolder_;  // the last one chosen
   TDocumentListModel model_;
   QTreeView* lvInvoices_;
   QComboBox *cbFrom_, *cbTo_;
   QLabel* lbSum_;
   QMenu* popup_;
   QAction *miDelete_, *miPaid_, *miUnpaid_;
-  QPushButton *btnPaid_, *btnUnpaid_, *btnClose_;
+  QPushButton *btnPaid_, *btnUnpaid_, *btnIsdoc_, *btnClose_;
 };
 
 // The program's register window, made once by the program; without one a

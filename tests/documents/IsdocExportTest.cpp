@@ -234,4 +234,34 @@ TEST_F(TIsdocTest, DataThatCannotMakeAValidFileIsNamed) {
   EXPECT_EQ(IsdocProblem(in), "chybí číslo účtu pro platbu převodem");
 }
 
+// What the user is told after an export: saved, refused with reasons,
+// stopped.
+TEST(IsdocReport, SavedRefusedAndStopped) {
+  const TIsdocResult ok1{"1", "/x/faktura-1.isdoc", ""}, ok2{"2", "/x/faktura-2.isdoc", ""};
+  const TIsdocResult bad2{"2", "", "chybí IČO dodavatele"}, bad1{"1", "", "doklad nelze přečíst"};
+  struct TCase {
+    std::vector<TIsdocResult> results;
+    size_t requested;
+    const char* caption;
+    const char* text;
+  } const cases[] = {
+      {{ok1, ok2}, 2, "Hotovo", "Soubory ISDOC uložené do složky /x: 2."},
+      {{ok1, bad2}, 2, "Upozornění",
+       "Soubory ISDOC uložené do složky /x: 1 z 2.\n\nTyto doklady uloženy nebyly:\n2: chybí IČO dodavatele\n"},
+      {{bad1}, 1, "Chyba", "Žádný soubor ISDOC nebyl uložen.\n\nTyto doklady uloženy nebyly:\n1: doklad nelze přečíst\n"},
+      {{ok1}, 3, "Upozornění",
+       "Soubory ISDOC uložené do složky /x: 1 z 3.\n\nExport byl přerušen; zbývající doklady (2) uloženy nebyly."},
+      {{bad1}, 2, "Chyba",
+       "Žádný soubor ISDOC nebyl uložen.\n\nTyto doklady uloženy nebyly:\n1: doklad nelze přečíst\n\n"
+       "Export byl přerušen; zbývající doklady (1) uloženy nebyly."},
+      {{}, 2, "Chyba", "Žádný soubor ISDOC nebyl uložen.\n\nExport byl přerušen; zbývající doklady (2) uloženy nebyly."},
+  };
+  for (const TCase& c : cases) {
+    const TIsdocReport r = IsdocExportReport(c.results, c.requested, "/x");
+    EXPECT_EQ(r.caption, c.caption) << c.text;
+    EXPECT_EQ(r.text, c.text);
+    EXPECT_EQ(r.complete, std::string(c.caption) == "Hotovo") << c.text;
+  }
+}
+
 }  // namespace

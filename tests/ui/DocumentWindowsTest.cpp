@@ -328,6 +328,74 @@ TEST_F(TDocumentWindowsTest, RegisterShowsMoneyAndMarksRecordsPaid) {
   EXPECT_FALSE(list.SumLabel()->isVisibleTo(&list));
 }
 
+// "Exportovat ISDOC…": the listed or the selected documents into the chosen
+// folder; what cannot be exported is named with its reason, never counted.
+TEST_F(TDocumentWindowsTest, RegisterExportsIsdocAndNamesWhatItRefused) {
+  TStoreSet stores;
+  ASSERT_TRUE(OpenStores(stores, GetVirtualFS(), "", TStoreOpenOptions{}));
+  const int32_t car = AddTestVehicle(stores, "1A2 3456");
+  AZaznamy set;
+  Tzaznam job = RecordWithItems({Item(kItemActivity, 500, 1, "Servis"), Item(kItemMaterial, 300, 2, "Olej")});
+  job.db.carID = car;
+  job.db.ID = -1;  // a new record
+  set.push_back(job);
+  ASSERT_TRUE(stores.records->SaveCarRecords(car, set));
+  job = set.back();
+  ASSERT_TRUE(stores.cars->LoadCar(car, vehicle));
+  std::filesystem::create_directories(Dir() + "invoice");
+  auto issue = [&](const char* number, const Tzaznam& r) {
+    TDocumentInfo info;
+    LoadDocumentInfo(info, "");
+    info.DocumentNumber = number;
+    ASSERT_TRUE(WriteDocument(BuildDocumentText(InvoiceTemplates(), r, customer, vehicle, info),
+                              VirtualFile(std::string("invoice\\") + number + ".html")));
+  };
+  issue("20260001", job);
+  Tzaznam gone = job;
+  gone.db.ID = 9999;  // a record the store never held
+  issue("20260002", gone);
+
+  std::vector<std::string> asked;
+  std::string answer = Dir() + "isdoc";
+  std::filesystem::create_directories(answer);
+  TDocumentListContext context{&stores, {}, {}, [&](QWidget*, const std::string& last) {
+                                 asked.push_back(last);
+                                 return answer;
+                               }};
+  TfInvoiceList list(context, nullptr);
+  list.Fill("invoice", "Seznam faktur");
+  QPushButton* button = Child<QPushButton>(&list, "btnIsdoc");
+  EXPECT_TRUE(button->isVisibleTo(&list));
+  EXPECT_EQ(button->text(), QString::fromUtf8("&Exportovat ISDOC…"));
+  Screenshot(&list, "register-isdoc");
+
+  // Nothing selected: every listed document.
+  button->click();
+  EXPECT_TRUE(Exists("isdoc/faktura-20260001.isdoc"));
+  EXPECT_FALSE(Exists("isdoc/faktura-20260002.isdoc"));
+  ASSERT_EQ(notifier.shown.size(), 1u);
+  EXPECT_EQ(notifier.shown[0].caption, "Upozornění");
+  EXPECT_EQ(notifier.shown[0].text.rfind("Soubory ISDOC uložené do složky " + answer + ": 1 z 2.", 0), 0u)
+      << notifier.shown[0].text;
+  EXPECT_NE(notifier.shown[0].text.find("\n20260002: "), std::string::npos) << notifier.shown[0].text;
+
+  // The selected one only; the folder chosen last is offered again.
+  std::filesystem::remove(Dir() + "isdoc/faktura-20260001.isdoc");
+  list.Model().sort(dlcNumber, Qt::AscendingOrder);
+  list.List()->setCurrentIndex(list.Model().index(0, 0));
+  button->click();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], answer);
+  EXPECT_TRUE(Exists("isdoc/faktura-20260001.isdoc"));
+  EXPECT_EQ(notifier.shown.back().caption, "Hotovo");
+  EXPECT_EQ(notifier.shown.back().text, "Soubory ISDOC uložené do složky " + answer + ": 1.");
+
+  // No folder chosen: nothing done, nothing said.
+  answer.clear();
+  button->click();
+  EXPECT_EQ(notifier.shown.size(), 2u);
+}
+
 TEST_F(TDocumentWindowsTest, WaitWindowEndsWithTheProgram) {
   TQtProgramRunner runner;
   TProgramRun run = runner.Run("/bin/sh", {"-c", "sleep 0.3; echo hotovo"}, "", true);
