@@ -1,4 +1,5 @@
 #include "shell/Config.h"
+#include "shell/SettingsSections.h"
 
 #include <algorithm>
 #include <climits>
@@ -340,4 +341,9 @@ int SettingsInteger(const std::string& text) {
   if (!(v > INT_MIN)) return INT_MIN;
   if (!(v < INT_MAX)) return INT_MAX;
   return static_cast<int>(v);
+}
+
+bool WriteIniSection(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) {
+  if (!FileSystemsReady()) return false;
+  return UpdateIniFile(IniPath(), [&](TIniFile& ini) { ini.ReplaceSection(section, entries); });
 }

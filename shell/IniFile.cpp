@@ -138,6 +138,45 @@ std::vector<std::pair<std::string, std::string>> TIniFile::Section(const std::st
   return out;
 }
 
+void TIniFile::ReplaceSection(const std::string& section,
+                              const std::vector<std::pair<std::string, std::string>>& entries) {
+  long at = -1, header = -1;
+  std::vector<TLine> kept;
+  kept.reserve(lines_.size() + entries.size());
+  for (TLine& l : lines_) {
+    if (SameName(l.section, section)) {
+      if (!l.key.empty()) {
+        if (at < 0) at = static_cast<long>(kept.size());
+        continue;
+      }
+      if (header < 0 && TrimBlanks(l.raw).rfind("[", 0) == 0) header = static_cast<long>(kept.size());
+    }
+    kept.push_back(std::move(l));
+  }
+  std::vector<TLine> added;
+  for (const auto& [key, value] : entries) {
+    TLine l;
+    l.section = section;
+    l.key = key;
+    l.value = value;
+    added.push_back(std::move(l));
+  }
+  if (at < 0 && header >= 0) at = header + 1;
+  if (at < 0) {
+    if (entries.empty()) {
+      lines_ = std::move(kept);
+      return;
+    }
+    TLine h;
+    h.section = section;
+    h.raw = "[" + section + "]";
+    kept.push_back(h);
+    at = static_cast<long>(kept.size());
+  }
+  kept.insert(kept.begin() + at, added.begin(), added.end());
+  lines_ = std::move(kept);
+}
+
 bool UpdateIniFile(const std::string& realPath, const std::function<void(TIniFile&)>& change) {
   TIniFile ini;
   if (!ini.Load(realPath) && access(realPath.c_str(), F_OK) == 0) return false;

@@ -28,6 +28,11 @@ class TIniFile {
   void Set(const std::string& section, const std::string& key, const std::string& value);
   // The key=value lines of a section in order.
   std::vector<std::pair<std::string, std::string>> Section(const std::string& section) const;
+  // Makes the section's key=value lines exactly `entries` (in order, equal
+  // keys kept apart): they take the place of its first key, or follow its
+  // header, or open the section at the end. Other lines of the section
+  // (comments) stay.
+  void ReplaceSection(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries);
 
  private:
   struct TLine {

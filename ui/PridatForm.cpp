@@ -32,6 +32,7 @@
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/Picture.h"
+#include "ui/ActionTemplatesForm.h"
 #include "ui/ActivityListView.h"
 #include "ui/DialogParts.h"
 #include "ui/ElidedLabel.h"
@@ -237,10 +238,12 @@ QWidget* TPridatForm::BuildListPage() {
   }
   sbInsertFromTemplate_ = Tool(toolbar_, "sbInsertFromTemplate", "Vložit ze šablony", "Vložit ze šablony");
   sbInsertFromTemplate_->setCheckable(true);
+  sbSaveAsTemplate_ = Tool(toolbar_, "sbSaveAsTemplate", "Uložit jako šablonu…",
+                           "Uložit řádky (všechny nebo vybrané) jako šablonu častých úkonů");
   sbDownload_ = Tool(toolbar_, "sbDownload", "Stáhnout z časovače", "Stáhnout z časovače");
   sbChooseColumns_ = Tool(toolbar_, "sbChooseColumns", "Zvolit sloupce", "Zvolit sloupce");
   for (QToolButton* b : {sbAddAction_, sbAddMaterial_, sbTrash_, sbMoveUp_, sbMoveDown_, sbShowOnInvoice_,
-                         sbHideFromInvoice_, sbInsertFromTemplate_, sbDownload_})
+                         sbHideFromInvoice_, sbInsertFromTemplate_, sbSaveAsTemplate_, sbDownload_})
     tools->addWidget(b);
   tools->addStretch();
   tools->addWidget(sbChooseColumns_);
@@ -398,6 +401,7 @@ void TPridatForm::BuildControls() {
           [this] { Handle([this] { sbShowOnInvoiceClick(false); }); });
   connect(sbInsertFromTemplate_, &QToolButton::clicked, this,
           [this] { Handle([this] { sbInsertFromTemplateClick(); }); });
+  connect(sbSaveAsTemplate_, &QToolButton::clicked, this, [this] { Handle([this] { sbSaveAsTemplateClick(); }); });
   connect(sbDownload_, &QToolButton::clicked, this, [this] { Handle([this] { sbDownloadClick(); }); });
   connect(sbChooseColumns_, &QToolButton::clicked, this, [this] { Handle([this] { sbChooseColumnsClick(); }); });
 
@@ -615,6 +619,9 @@ void TPridatForm::ShowState() {
   imgCalcDur_->setVisible(!locked);
   sbInsertFromTemplate_->setVisible(editor_.ExternalInputShown());
   sbDownload_->setVisible(editor_.ExternalInputShown());
+  // Templates are made where they are inserted, from lines that exist.
+  sbSaveAsTemplate_->setVisible(editor_.ExternalInputShown());
+  sbSaveAsTemplate_->setEnabled(!editor_.Lines().empty());
   const int current = list_->Current();
   const int count = static_cast<int>(editor_.Lines().size());
   sbMoveUp_->setEnabled(current > 0);
@@ -705,10 +712,28 @@ void TPridatForm::sbInsertFromTemplateClick() {
     QAction* a = menu.addAction(TemplateIcon(first), Q(FirstLine(first.text)));
     a->setData(static_cast<int>(i));
   }
+  menu.addSeparator();
+  QAction* manage = menu.addAction(QString::fromUtf8("Spravovat šablony…"));
+  manage->setData(-1);
   sbInsertFromTemplate_->setChecked(true);
   QAction* chosen = menu.exec(sbInsertFromTemplate_->mapToGlobal(QPoint(sbInsertFromTemplate_->width(), 0)));
   sbInsertFromTemplate_->setChecked(false);
-  if (chosen) InsertTemplate(templates[static_cast<size_t>(chosen->data().toInt())]);
+  if (chosen == manage) ManageTemplates();
+  else if (chosen) InsertTemplate(templates[static_cast<size_t>(chosen->data().toInt())]);
+}
+
+void TPridatForm::sbSaveAsTemplateClick() {
+  std::vector<int> picked = list_->Selection();
+  std::sort(picked.begin(), picked.end());
+  TActRecordList selected;
+  for (int i : picked)
+    if (i >= 0 && i < static_cast<int>(editor_.Lines().size())) selected.push_back(editor_.Lines()[static_cast<size_t>(i)]);
+  SaveLinesAsTemplate(editor_.Lines(), selected, this);
+}
+
+void TPridatForm::ManageTemplates() {
+  TfActionTemplates manager(editor_.Settings().hourrate, this);
+  manager.Run();
 }
 
 void TPridatForm::InsertTemplate(const TActionTemplate& chosen) {

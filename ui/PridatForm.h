@@ -50,6 +50,10 @@ class TPridatForm : public QDialog {
   void sbChooseColumnsClick();
   void sbInsertFromTemplateClick();
   void InsertTemplate(const TActionTemplate& chosen);
+  // "Uložit jako šablonu…": the lines (all, or the selected ones) under a name.
+  void sbSaveAsTemplateClick();
+  // "Spravovat šablony…" at the foot of the template list.
+  void ManageTemplates();
   void sbDownloadClick();
   void imgCalcDurClick();
   void ActionCopyExecute();
@@ -108,7 +112,7 @@ class TPridatForm : public QDialog {
   QStackedWidget* pages_;
   QWidget* toolbar_;
   QToolButton *sbAddAction_, *sbAddMaterial_, *sbTrash_, *sbMoveUp_, *sbMoveDown_, *sbShowOnInvoice_,
-      *sbHideFromInvoice_, *sbInsertFromTemplate_, *sbDownload_, *sbChooseColumns_;
+      *sbHideFromInvoice_, *sbInsertFromTemplate_, *sbSaveAsTemplate_, *sbDownload_, *sbChooseColumns_;
   TActivityListView* list_;
   QLabel *lblHours_, *lblLabour_, *lblLabourVAT_, *lblLabourTotal_, *lblLabourCost_, *lblLabourMargin_;
   QLabel *lblMaterial_, *lblMaterialVAT_, *lblMaterialTotal_, *lblMaterialCost_, *lblMaterialMargin_;

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,13 +27,16 @@
 
 #include "catalogues/Icons.h"
 #include "servicebook/RefuelTrip.h"
+#include "servicebook/ActivityImport.h"
 #include "shell/Config.h"
+#include "storage/IoFaults.h"
 #include "storage/DateTime.h"
 #include "tests/support/RecordingDesktop.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
 #include "tests/ui/WindowTestHelpers.h"
+#include "ui/ActionTemplatesForm.h"
 #include "ui/ActivityListView.h"
 #include "ui/IconsForm.h"
 #include "ui/MemoText.h"
@@ -505,4 +511,138 @@ TEST_F(EditorWindowTest, TextStyleRecordKeepsItsLoadedTextAndPrice) {
   EXPECT_EQ(out.db.km, 1300);
   EXPECT_EQ(out.description, longText);
   EXPECT_FLOAT_EQ(out.db.priceMat, 1500000);
+}
+
+// "Uložit jako šablonu…" writes the lines under a name; "Vložit ze šablony"
+// in a new record gives them back; the manager renames, moves and deletes,
+// each written at once, and a failed write leaves the list as it was.
+TEST_F(EditorWindowTest, SaveLinesAsTemplateInsertAndManage) {
+  TActRecordList lines;
+  TActRecord a;
+  a.text = "Výměna rozvodů";
+  a.count = 3;
+  a.price = 650;
+  a.icon = 4;
+  a.color = 0x00FF00;
+  lines.push_back(a);
+  TActRecord m;
+  m.itemType = kItemMaterial;
+  m.color = kMaterialColor;
+  m.text = "Rozvodová sada";
+  m.count = 1;
+  m.price = 4590.5f;
+  lines.push_back(m);
+  TActRecord other = a;
+  other.text = "Kontrola brzd";
+  lines.push_back(other);
+
+  TPridatForm form;
+  form.OpenNew(car_, kKindDone);
+  form.show();
+  form.Editor().AppendLines(lines);
+  auto* save = Child<QToolButton>(&form, "sbSaveAsTemplate");
+
+  // All three lines hold two activities: refused, and the dialog stays for
+  // another choice; then the first two lines picked out.
+  bool defaultAll = true;
+  WhenModal([&](QWidget* w) {
+    auto* d = static_cast<TTemplateSaveDialog*>(w);
+    defaultAll = d->AllChoice()->isChecked();
+    d->NameBox()->setText(QString::fromUtf8("  Rozvody  "));
+    d->AllChoice()->setChecked(true);
+    QTimer::singleShot(0, [d] {
+      // After the refusal: the first two lines.
+      QTimer::singleShot(0, [d] { d->reject(); });
+    });
+    d->accept();
+  });
+  EXPECT_FALSE(SaveLinesAsTemplate(form.Editor().Lines(), {lines[0]}, &form));
+  EXPECT_FALSE(defaultAll);  // one line selected, and the whole list cannot be a template
+  EXPECT_NE(notifier_.shown.back().text.find("jen jeden úkon"), std::string::npos);
+  EXPECT_TRUE(ReadIniSection("frequentactions").empty());
+
+  WhenModal([&](QWidget* w) {
+    auto* d = static_cast<TTemplateSaveDialog*>(w);
+    d->NameBox()->setText(QString::fromUtf8("  Rozvody  "));
+    d->accept();
+  });
+  ASSERT_TRUE(SaveLinesAsTemplate(form.Editor().Lines(), {lines[0], lines[1]}, &form));
+  const TTemplateEntries written = ReadIniSection("frequentactions");
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].first, "Rozvody");
+  EXPECT_EQ(Config().frequentactions, written);
+
+  // A new record gets the same lines back.
+  TPridatForm fresh;
+  fresh.OpenNew(car_, kKindDone);
+  const std::vector<TActionTemplate> templates = ParseActionTemplates(ReadIniSection("frequentactions"), 200);
+  ASSERT_EQ(templates.size(), 1u);
+  fresh.InsertTemplate(templates[0]);
+  ASSERT_EQ(fresh.Editor().Lines().size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(fresh.Editor().Lines()[i].text, lines[i].text);
+    EXPECT_EQ(fresh.Editor().Lines()[i].count, lines[i].count);
+    EXPECT_EQ(fresh.Editor().Lines()[i].price, lines[i].price);
+    EXPECT_EQ(fresh.Editor().Lines()[i].itemType, lines[i].itemType);
+  }
+  EXPECT_EQ(fresh.Editor().Lines()[0].icon, 4);
+
+  // The same name again: replaced only after "Ano".
+  notifier_.Script({TMsgAnswer::No});
+  WhenModal([&](QWidget* w) {
+    auto* d = static_cast<TTemplateSaveDialog*>(w);
+    d->NameBox()->setText("rozvody");
+    QTimer::singleShot(0, [d] { d->reject(); });  // asked again after "Ne"
+    d->accept();
+  });
+  EXPECT_FALSE(SaveLinesAsTemplate({other}, {}, &form));
+  EXPECT_EQ(ReadIniSection("frequentactions"), written);
+  EXPECT_TRUE(save->isVisible());
+
+  // The manager: a hand-written template beside it stays as it was written.
+  ASSERT_TRUE(WriteIniText("frequentactions", "olej", "-1@32768@1@-1@Výměna oleje|||@1@250@Olej 5W-30"));
+  TfActionTemplates manager(200);
+  manager.Reload();
+  ASSERT_EQ(manager.Names()->count(), 2);
+  manager.SelectTemplate(1);
+  EXPECT_EQ(manager.Lines()->rowCount(), 2);
+  EXPECT_EQ(manager.Lines()->item(0, 1)->text(), QString::fromUtf8("Výměna oleje"));
+  EXPECT_EQ(manager.Lines()->item(0, 3)->text(), "200,00");  // the hourly rate
+  manager.MoveSelected(-1);
+  EXPECT_EQ(ReadIniSection("frequentactions")[0].first, "olej");
+  EXPECT_EQ(ReadIniSection("frequentactions")[0].second, "-1@32768@1@-1@Výměna oleje|||@1@250@Olej 5W-30");
+  // Renaming to a name taken is refused; a name with "=" is asked again.
+  notifier_.shown.clear();
+  int asked = 0;
+  std::function<void(QWidget*)> answer = [&](QWidget* w) {
+    auto* d = static_cast<QInputDialog*>(w);
+    const char* names[] = {"Rozvody", "a=b", "Olej 5W-30"};
+    d->setTextValue(QString::fromUtf8(names[asked++]));
+    if (asked < 3) WhenModal(answer);
+    d->accept();
+  };
+  WhenModal(answer);
+  manager.SelectTemplate(0);
+  manager.RenameSelected();
+  EXPECT_EQ(asked, 3);
+  ASSERT_EQ(notifier_.shown.size(), 2u);
+  EXPECT_EQ(notifier_.shown[0].text, "Šablona „Rozvody“ již existuje. Zvolte jiný název.");
+  EXPECT_EQ(notifier_.shown[1].text, "Název šablony nesmí obsahovat znak „=“.");
+  EXPECT_EQ(ReadIniSection("frequentactions")[0].first, "Olej 5W-30");
+
+  // A full disk: the message, and the file and the window keep the list.
+  const TTemplateEntries before = ReadIniSection("frequentactions");
+  notifier_.Script({TMsgAnswer::Yes});
+  {
+    TIoFaultsForTests full({{fs_.dir.Path(), TIoFaultKind::WriteAfter, 4}});
+    manager.DeleteSelected();
+  }
+  EXPECT_EQ(notifier_.shown.back().text,
+            "Šablony se nepodařilo uložit do nastavení (garvconf.ini). Seznam šablon zůstal, jaký byl.");
+  EXPECT_EQ(ReadIniSection("frequentactions"), before);
+  EXPECT_EQ(manager.Names()->count(), 2);
+  notifier_.Script({TMsgAnswer::Yes});
+  manager.DeleteSelected();
+  EXPECT_EQ(ReadIniSection("frequentactions"), (TTemplateEntries{before[1]}));
+  EXPECT_EQ(manager.Names()->count(), 1);
 }
