@@ -37,6 +37,7 @@ void TCustomDb::Create(const S_FileName& file, int recordWidth, const std::strin
   if (!readOnly)
     LogError("TCustomDb.Create: filename=" + file.name + ", dbName=" + tableName + ", userName=" + userName, false);
   segments_.clear();
+  slotsPending_ = false;
   ids_.clear();
   slotOfIdDense_.clear();
   slotOfIdSparse_.clear();
@@ -59,6 +60,7 @@ void TCustomDb::Create(const S_FileName& file, int recordWidth, const std::strin
     OpenSegments(file, defaultRecord);
   } catch (...) {
     segments_.clear();  // a table that cannot be used is not kept open (nor locked)
+    slotsPending_ = false;
     ids_.clear();
     slotOfIdDense_.clear();
     slotOfIdSparse_.clear();
@@ -128,38 +130,92 @@ void TCustomDb::LoadIDs() {
   const bool stamped = Segment0Stamp(before);
   const int64_t size = stamped ? before.size : s0.file.Size();
   const int64_t slots = size < kHeaderSize ? 0 : (size - kHeaderSize) / s0.width;
-  if (!stamped || !LoadScannedSlots(slots, before, ids_)) {
-    ids_.resize(static_cast<size_t>(slots));
-    auto scan = [&](int64_t first, const uint8_t* bytes, size_t n) {
-      for (size_t i = 0; i < n; ++i) {
-        const uint8_t* head = bytes + i * s0.width;
-        ids_[static_cast<size_t>(first) + i] = DecodeInt32(head);
-        SlotScanned(static_cast<int>(first + static_cast<int64_t>(i)), head, s0.width);
-      }
-    };
-    // Large sequential pieces: one pread per slot is far too slow for
-    // hundreds of thousands of records. Each piece is looked at where the
-    // page cache holds it, which saves copying the file once more at every
-    // opening; a piece that cannot be mapped is read.
-    const size_t perChunk = static_cast<size_t>(std::clamp<int64_t>(static_cast<int64_t>(kScanChunk / s0.width), 1,
-                                                                    std::max<int64_t>(slots, 1)));
-    std::vector<uint8_t> buf;
-    for (int64_t first = 0; first < slots; first += static_cast<int64_t>(perChunk)) {
-      const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(perChunk), slots - first));
-      const int64_t offset = kHeaderSize + first * s0.width;
-      TFileView view(s0.file, offset, n * s0.width);
-      const uint8_t* bytes = view.Data();
-      if (!bytes) {
-        buf.resize(n * s0.width);
-        if (!s0.file.ReadAt(offset, buf.data(), buf.size())) throw EGarvelError(s0.file.Error());
-        bytes = buf.data();
-      }
-      scan(first, bytes, n);
-    }
-    // Only a scan of a file that stayed as it was may be kept.
-    TFileStamp after;
-    if (stamped && Segment0Stamp(after) && after == before) ScanComplete(before);
+  int32_t highest = -1;
+  if (stamped && OpenLazily(slots, before, highest)) {
+    slotsPending_ = true;
+    pendingSlots_ = slots;
+    pendingStamp_ = before;
+    // IDs present are never issued again (see IndexSlots).
+    lastID_ = std::max(lastID_, highest);
+    return;
   }
+  LoadSlots();
+}
+
+void TCustomDb::LoadPendingSlots() {
+  try {
+    LoadSlots();
+  } catch (const std::exception& e) {
+    // The file could be read when it was opened; nothing is known of its
+    // slots now, so nothing may be written to it.
+    ids_.clear();
+    slotOfIdDense_.clear();
+    slotOfIdSparse_.clear();
+    freeSlots_.clear();
+    damage_ = e.what();
+    readOnly_ = true;
+    LogError(file_ + ": " + damage_, false);
+    SlotsLoaded();
+  }
+}
+
+void TCustomDb::LoadSlots() {
+  if (segments_.empty()) throw EGarvelError("LoadSlots: the table is closed");
+  TSegment& s0 = segments_[0];
+  const bool pending = slotsPending_;
+  slotsPending_ = false;
+  // A store opened lazily takes the slots as they were then from its cache;
+  // otherwise (or when that fails) the file is read as it is now.
+  bool keep = false;
+  TFileStamp before;
+  if (!pending || !LoadScannedSlots(pendingSlots_, pendingStamp_, ids_)) {
+    const bool stamped = Segment0Stamp(before);
+    const int64_t size = stamped ? before.size : s0.file.Size();
+    const int64_t slots = size < kHeaderSize ? 0 : (size - kHeaderSize) / s0.width;
+    if (!stamped || !LoadScannedSlots(slots, before, ids_)) {
+      ScanSlots(slots);
+      // Only a scan of a file that stayed as it was may be kept.
+      TFileStamp after;
+      keep = stamped && Segment0Stamp(after) && after == before;
+    }
+  }
+  IndexSlots();
+  SlotsLoaded();
+  if (keep) ScanComplete(before);
+}
+
+void TCustomDb::ScanSlots(int64_t slots) {
+  TSegment& s0 = segments_[0];
+  ids_.resize(static_cast<size_t>(slots));
+  auto scan = [&](int64_t first, const uint8_t* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t* head = bytes + i * s0.width;
+      ids_[static_cast<size_t>(first) + i] = DecodeInt32(head);
+      SlotScanned(static_cast<int>(first + static_cast<int64_t>(i)), head, s0.width);
+    }
+  };
+  // Large sequential pieces: one pread per slot is far too slow for
+  // hundreds of thousands of records. Each piece is looked at where the
+  // page cache holds it, which saves copying the file once more at every
+  // opening; a piece that cannot be mapped is read.
+  const size_t perChunk = static_cast<size_t>(std::clamp<int64_t>(static_cast<int64_t>(kScanChunk / s0.width), 1,
+                                                                  std::max<int64_t>(slots, 1)));
+  std::vector<uint8_t> buf;
+  for (int64_t first = 0; first < slots; first += static_cast<int64_t>(perChunk)) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(perChunk), slots - first));
+    const int64_t offset = kHeaderSize + first * s0.width;
+    TFileView view(s0.file, offset, n * s0.width);
+    const uint8_t* bytes = view.Data();
+    if (!bytes) {
+      buf.resize(n * s0.width);
+      if (!s0.file.ReadAt(offset, buf.data(), buf.size())) throw EGarvelError(s0.file.Error());
+      bytes = buf.data();
+    }
+    scan(first, bytes, n);
+  }
+}
+
+void TCustomDb::IndexSlots() {
   int32_t highest = -1;
   for (int32_t id : ids_) highest = std::max(highest, id);
   slotOfIdDense_.assign(static_cast<size_t>(std::clamp<int64_t>(int64_t{highest} + 1, 0, DenseIDLimit())), -1);
@@ -277,11 +333,15 @@ void TCustomDb::Close() {
 }
 
 int32_t TCustomDb::IDAt(int index) const {
+  EnsureSlotsLoaded();
   if (index < 0 || index >= Count()) return -1;
   return ids_[static_cast<size_t>(index)];
 }
 
-int TCustomDb::GetIndexForID(int32_t id) const { return SlotOfID(id); }
+int TCustomDb::GetIndexForID(int32_t id) const {
+  EnsureSlotsLoaded();
+  return SlotOfID(id);
+}
 
 int64_t TCustomDb::TrailingBytes() const {
   if (segments_.empty()) return 0;
@@ -391,6 +451,7 @@ void TCustomDb::ReadSlots(const std::vector<int>& slots, std::vector<std::string
 }
 
 bool TCustomDb::WriteRecord(const std::string& record) {
+  EnsureSlotsLoaded();
   if (!Writable() || static_cast<int>(record.size()) != recordWidth_) return false;
   int slot = GetIndexForID(DecodeInt32(Bytes(record)));
   if (slot < 0) return false;
@@ -409,6 +470,7 @@ bool TCustomDb::WriteRecord(const std::string& record) {
 }
 
 bool TCustomDb::CreateRecord(std::string& record, const std::string& globalId) {
+  EnsureSlotsLoaded();
   if (!Writable() || static_cast<int>(record.size()) != recordWidth_) return false;
   if (lastID_ == std::numeric_limits<int32_t>::max()) return false;  // every ID has been issued
   // The latest erased slot is reused first; otherwise a new slot at the end.
@@ -442,6 +504,7 @@ bool TCustomDb::CreateRecord(std::string& record, const std::string& globalId) {
 }
 
 bool TCustomDb::EraseRecord(std::string& record) {
+  EnsureSlotsLoaded();
   if (!Writable() || static_cast<int>(record.size()) != recordWidth_) return false;
   int32_t id = DecodeInt32(Bytes(record));
   int slot = GetIndexForID(id);

@@ -51,7 +51,7 @@ class TCustomDb {
   // Writes the last ID into every segment's header and closes the files.
   virtual void Close();
 
-  int Count() const { return static_cast<int>(ids_.size()); }
+  int Count() const { return static_cast<int>(slotsPending_ ? pendingSlots_ : static_cast<int64_t>(ids_.size())); }
   int32_t IDAt(int index) const;
   int GetIndexForID(int32_t id) const;
 
@@ -110,6 +110,11 @@ class TCustomDb {
   void CreateNewFile(const S_FileName& file, int width, TSegment& segment);
   void OpenSegment(const S_FileName& file, TSegment& segment);
   void LoadIDs();
+  // Reads every slot's ID (from the store's cache or the file) and indexes
+  // them; then SlotsLoaded.
+  void LoadSlots();
+  void ScanSlots(int64_t slots);
+  void IndexSlots();  // the ID index, free slots and damage, from ids_
 
  protected:
   // Segment 0 as it is on disk, to tell whether something derived from it
@@ -138,6 +143,25 @@ class TCustomDb {
   }
   // After a scan of segment 0 during which the file did not change.
   virtual void ScanComplete(const TFileStamp& stamp) { (void)stamp; }
+  // Before anything is read of segment 0: a store that can answer what its
+  // callers ask first without every slot's ID (say, one vehicle's slots from
+  // an index of its own, made for the file as `stamp` describes it) returns
+  // true with the highest record ID of the file; the slots are then loaded
+  // only when something needs them (EnsureSlotsLoaded), and must then be
+  // what the file held at this moment.
+  virtual bool OpenLazily(int64_t slotCount, const TFileStamp& stamp, int32_t& highestID) {
+    (void)slotCount;
+    (void)stamp;
+    (void)highestID;
+    return false;
+  }
+  // After the slots' IDs have been loaded and indexed, at opening or later.
+  virtual void SlotsLoaded() {}
+  // Whether the slots wait to be loaded (OpenLazily).
+  bool SlotsPending() const { return slotsPending_; }
+  void EnsureSlotsLoaded() const {
+    if (slotsPending_) const_cast<TCustomDb*>(this)->LoadPendingSlots();
+  }
   // After a slot's record was written (the whole record) or erased (the
   // record with ID -1), so that what a store derives from slots follows.
   virtual void SlotWritten(int slot, const uint8_t* record) {
@@ -146,6 +170,7 @@ class TCustomDb {
   }
 
  private:
+  void LoadPendingSlots();
   void FillUpSegments(const std::string& defaultRecord);
   bool WriteLastIDToHeaders();
   void RepairGlobalId(std::string& record) const;
@@ -163,6 +188,9 @@ class TCustomDb {
   int64_t DenseIDLimit() const { return 4 * static_cast<int64_t>(ids_.size()) + 65536; }
 
   std::vector<TSegment> segments_;
+  bool slotsPending_ = false;  // opened lazily, ids_ and the indexes not loaded yet
+  int64_t pendingSlots_ = 0;   // the slots at opening, until then
+  TFileStamp pendingStamp_;
   std::vector<int32_t> ids_;
   // The lowest slot of each ID >= 0: IDs are issued one after another, so a
   // vector indexed by ID holds them; an ID far beyond the others (a damaged

@@ -39,10 +39,12 @@ void TCustomRecDb::Create(const S_FileName& recordFile, const S_FileName& blobFi
   InitRecord(def, -1, 0);
   heads_.clear();
   headsFromCache_ = false;
+  cache_.Close();
+  cachedVehicles_ = 0;
+  cacheDamaged_ = false;
   slotsOfCarDense_.clear();
   slotsOfCarSparse_.clear();
   TCustomDb::Create(recordFile, kRecordWidth, Encoded(def.db), userName, "REC", readOnly);
-  heads_.resize(static_cast<size_t>(Count()));
   if (!HeadsInSegment0()) {
     // An old narrow layout: the rest of each head is read from the
     // extension segments once.
@@ -62,13 +64,19 @@ void TCustomRecDb::Create(const S_FileName& recordFile, const S_FileName& blobFi
       }
     }
   }
+}
+
+void TCustomRecDb::SlotsLoaded() {
+  heads_.resize(static_cast<size_t>(Count()));
   IndexVehicles();
+  cache_.Close();
+  cachedVehicles_ = 0;
 }
 
 namespace {
 
 constexpr int kHeadEnd = 428;              // past the last field of a head (flags)
-constexpr uint32_t kCacheLayout = 0x52454331;  // "REC1"
+constexpr uint32_t kCacheLayout = 0x52454332;  // "REC2"
 constexpr uint32_t kCachedHeadBytes = 32;
 
 TRecordHead ErasedHead() {
@@ -99,9 +107,15 @@ void TCustomRecDb::SlotScanned(int slot, const uint8_t* head, int width) {
 }
 
 bool TCustomRecDb::LoadScannedSlots(int64_t slots, const TFileStamp& stamp, std::vector<int32_t>& ids) {
-  if (!HeadsInSegment0()) return false;
+  if (!HeadsInSegment0() || cacheDamaged_) return false;
   std::vector<uint8_t> cached;
-  if (!ReadSlotCache(MainPath(), stamp, kCacheLayout, kCachedHeadBytes, slots, cached)) return false;
+  // A store opened lazily reads the cache it checked then, whatever has
+  // happened to the file or the cache since.
+  const bool read = cache_.IsOpen() ? cache_.ReadSlotBytes(cached)
+                                    : ReadSlotCache(MainPath(), stamp, kCacheLayout, kCachedHeadBytes, slots, cached);
+  cache_.Close();
+  if (!read) return false;
+  headsFromCache_ = true;
   ids.resize(static_cast<size_t>(slots));
   heads_.resize(static_cast<size_t>(slots));
   const uint8_t* p = cached.data();
@@ -118,7 +132,6 @@ bool TCustomRecDb::LoadScannedSlots(int64_t slots, const TFileStamp& stamp, std:
     ids[slot] = h.ID;
     if (h.ID < 0) h = ErasedHead();
   }
-  headsFromCache_ = true;
   return true;
 }
 
@@ -138,7 +151,83 @@ void TCustomRecDb::ScanComplete(const TFileStamp& stamp) {
     std::memcpy(&bits, &h.date, sizeof bits);
     EncodeFixed64(p + 24, bits);
   }
-  WriteSlotCache(MainPath(), stamp, kCacheLayout, kCachedHeadBytes, Count(), bytes);
+  // Each vehicle's slots, for commands that want one vehicle: the highest
+  // record ID, the number of vehicle IDs V, V + 1 offsets into the list,
+  // then the slots of vehicle 0, 1, ... in ascending order. Left out for a
+  // damaged file and for vehicle IDs far beyond the others.
+  std::vector<uint8_t> index;
+  if (Damage().empty() && slotsOfCarSparse_.empty()) {
+    int32_t highest = -1;
+    size_t listed = 0;
+    for (const TRecordHead& h : heads_) highest = std::max(highest, h.ID);
+    for (const std::vector<int>& v : slotsOfCarDense_) listed += v.size();
+    const size_t vehicles = slotsOfCarDense_.size();
+    index.resize(8 + 4 * (vehicles + 1) + 4 * listed);
+    EncodeInt32(index.data(), highest);
+    EncodeFixed32(index.data() + 4, static_cast<uint32_t>(vehicles));
+    uint8_t* offsets = index.data() + 8;
+    uint8_t* list = offsets + 4 * (vehicles + 1);
+    uint32_t at = 0;
+    for (size_t car = 0; car < vehicles; ++car) {
+      EncodeFixed32(offsets + 4 * car, at);
+      for (int slot : slotsOfCarDense_[car]) EncodeFixed32(list + 4 * static_cast<size_t>(at++), static_cast<uint32_t>(slot));
+    }
+    EncodeFixed32(offsets + 4 * vehicles, at);
+  }
+  WriteSlotCache(MainPath(), stamp, kCacheLayout, kCachedHeadBytes, Count(), bytes, index);
+}
+
+bool TCustomRecDb::OpenLazily(int64_t slots, const TFileStamp& stamp, int32_t& highestID) {
+  if (!HeadsInSegment0() || !cache_.Open(MainPath(), stamp, kCacheLayout, kCachedHeadBytes, slots)) return false;
+  // Without an index of vehicles (a damaged data file) the heads are loaded
+  // at once, from this cache.
+  if (cache_.IndexSize() == 0) return false;
+  uint8_t prefix[8];
+  cacheDamaged_ = cache_.IndexSize() < 8 || !cache_.ReadIndex(0, sizeof prefix, prefix);
+  if (!cacheDamaged_) {
+    highestID = DecodeInt32(prefix);
+    cachedVehicles_ = DecodeFixed32(prefix + 4);
+    cacheDamaged_ = cache_.IndexSize() < 8 + 4 * (uint64_t{cachedVehicles_} + 1);
+  }
+  if (cacheDamaged_) {
+    cache_.Close();
+    cachedVehicles_ = 0;
+    return false;
+  }
+  return true;
+}
+
+bool TCustomRecDb::CachedSlotsOf(int32_t carID, std::vector<int>& slots) {
+  slots.clear();
+  if (!SlotsPending() || !cache_.IsOpen()) return false;
+  if (carID < 0 || static_cast<uint32_t>(carID) >= cachedVehicles_) return true;  // no record of it
+  uint8_t range[8];
+  const uint64_t listAt = 8 + 4 * (uint64_t{cachedVehicles_} + 1);
+  auto damaged = [&] {
+    cacheDamaged_ = true;
+    slots.clear();
+    return false;
+  };
+  if (!cache_.ReadIndex(8 + 4 * static_cast<uint64_t>(carID), sizeof range, range)) return damaged();
+  const uint32_t from = DecodeFixed32(range), to = DecodeFixed32(range + 4);
+  if (from > to || listAt + 4 * uint64_t{to} > cache_.IndexSize()) return damaged();
+  std::vector<uint8_t> bytes(4 * static_cast<size_t>(to - from));
+  if (!cache_.ReadIndex(listAt + 4 * uint64_t{from}, bytes.size(), bytes.data())) return damaged();
+  slots.reserve(to - from);
+  for (uint32_t k = 0; k < to - from; ++k) {
+    const uint32_t slot = DecodeFixed32(bytes.data() + 4 * static_cast<size_t>(k));
+    if (slot >= static_cast<uint32_t>(Count()) || (!slots.empty() && static_cast<int>(slot) <= slots.back()))
+      return damaged();
+    slots.push_back(static_cast<int>(slot));
+  }
+  return true;
+}
+
+void TCustomRecDb::SlotsOfVehicle(int32_t carID, std::vector<int>& slots) {
+  if (CachedSlotsOf(carID, slots)) return;
+  // Copied: loading must not see the list change.
+  const std::vector<int>* found = SlotsOf(carID);
+  slots = found ? *found : std::vector<int>();
 }
 
 void TCustomRecDb::SlotWritten(int slot, const uint8_t* record) {
@@ -148,6 +237,7 @@ void TCustomRecDb::SlotWritten(int slot, const uint8_t* record) {
 }
 
 const TRecordHead& TCustomRecDb::HeadAt(int slot) const {
+  EnsureSlotsLoaded();
   static const TRecordHead erased = ErasedHead();
   return slot >= 0 && static_cast<size_t>(slot) < heads_.size() ? heads_[static_cast<size_t>(slot)] : erased;
 }
@@ -155,6 +245,7 @@ const TRecordHead& TCustomRecDb::HeadAt(int slot) const {
 int32_t TCustomRecDb::CarIDAt(int slot) const { return HeadAt(slot).carID; }
 
 std::vector<int>* TCustomRecDb::SlotsOf(int32_t carID) {
+  EnsureSlotsLoaded();
   if (carID < 0) return nullptr;
   if (static_cast<size_t>(carID) < slotsOfCarDense_.size()) return &slotsOfCarDense_[static_cast<size_t>(carID)];
   auto it = slotsOfCarSparse_.find(carID);
@@ -166,6 +257,10 @@ const std::vector<int>* TCustomRecDb::SlotsOf(int32_t carID) const {
 }
 
 size_t TCustomRecDb::RecordCountOf(int32_t carID) const {
+  if (SlotsPending()) {
+    std::vector<int> slots;
+    if (const_cast<TCustomRecDb*>(this)->CachedSlotsOf(carID, slots)) return slots.size();
+  }
   const std::vector<int>* slots = SlotsOf(carID);
   return slots ? slots->size() : 0;
 }
@@ -308,9 +403,9 @@ bool TCustomRecDb::LoadTexts(Tzaznam& record) {
 
 bool TCustomRecDb::LoadCarRecords(int32_t carID, AZaznamy& records) {
   records.clear();
-  const std::vector<int>* found = SlotsOf(carID);
-  if (!found || found->empty()) return true;
-  const std::vector<int> slots = *found;  // loading must not see the list change
+  std::vector<int> slots;
+  SlotsOfVehicle(carID, slots);
+  if (slots.empty()) return true;
   std::vector<std::string> raw;
   std::vector<bool> ok;
   ReadSlots(slots, raw, ok);

@@ -54,9 +54,14 @@ class TCustomRecDb : public TCustomDb {
   // memory from opening on and in step with every write (ID -1 for an
   // erased slot or a slot out of range).
   const TRecordHead& HeadAt(int slot) const;
-  // Whether opening took the heads from the side cache (SlotCache.h)
-  // instead of reading the record file.
-  bool HeadsFromCache() const { return headsFromCache_; }
+  // Whether the heads were taken from the side cache (SlotCache.h) instead
+  // of the record file, or wait to be taken from it (HeadsLoaded).
+  bool HeadsFromCache() const { return headsFromCache_ || SlotsPending(); }
+  // Whether the heads of every slot are in memory. A store opened from a
+  // cache that holds each vehicle's slots loads them only when something
+  // needs more than one vehicle's records (or writes); until then
+  // LoadCarRecords and RecordCountOf read their vehicle's part of the cache.
+  bool HeadsLoaded() const { return !SlotsPending(); }
   // Number of stored records of the vehicle.
   size_t RecordCountOf(int32_t carID) const;
 
@@ -72,6 +77,8 @@ class TCustomRecDb : public TCustomDb {
   void SlotScanned(int slot, const uint8_t* head, int width) override;
   bool LoadScannedSlots(int64_t slotCount, const TFileStamp& stamp, std::vector<int32_t>& ids) override;
   void ScanComplete(const TFileStamp& stamp) override;
+  bool OpenLazily(int64_t slotCount, const TFileStamp& stamp, int32_t& highestID) override;
+  void SlotsLoaded() override;
   void SlotWritten(int slot, const uint8_t* record) override;
 
  private:
@@ -80,6 +87,11 @@ class TCustomRecDb : public TCustomDb {
   bool HeadsInSegment0() const;
   void SetHead(int slot, const TRecordHead& head);
   void IndexVehicles();
+  // The vehicle's slots from the cache's index while the heads are not
+  // loaded; false when the cache cannot give them.
+  bool CachedSlotsOf(int32_t carID, std::vector<int>& slots);
+  // The vehicle's slots: from the cache's index or from memory.
+  void SlotsOfVehicle(int32_t carID, std::vector<int>& slots);
   std::vector<int>* SlotsOf(int32_t carID);
   const std::vector<int>* SlotsOf(int32_t carID) const;
   // Both texts of a decoded record; sets `damaged`. False when either failed.
@@ -89,6 +101,12 @@ class TCustomRecDb : public TCustomDb {
   // Per slot; its carID is carIDlist.
   std::vector<TRecordHead> heads_;
   bool headsFromCache_ = false;
+  // Open while the heads wait to be loaded: the cache opening checked.
+  TSlotCacheReader cache_;
+  uint32_t cachedVehicles_ = 0;  // vehicle IDs below this have a list in the cache
+  // A part of the cache failed its check: the file is read instead, and the
+  // cache written anew.
+  bool cacheDamaged_ = false;
   // carID -> its slots in ascending order, kept in step with heads_: a
   // vector indexed by vehicle ID, a map for IDs far beyond the others.
   std::vector<std::vector<int>> slotsOfCarDense_;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -17,16 +18,21 @@ namespace {
 
 // Header of the cache file, all little-endian:
 //    0  16  "Garvel slot head"
-//   16   4  version 1
+//   16   4  version 2
 //   20   4  layout (the store's own tag)
 //   24   4  bytes per slot
 //   28   4  length of the data file's path
 //   32   8  slots
 //   40  40  stamp: size, mtime ns, ctime ns, inode, device
 //   80   8  checksum of the slot bytes
-//   88      the data file's path, then the slot bytes
+//   88   8  bytes of the index
+//   96   8  checksum of the index's block checksums
+//  104   8  checksum of the header's bytes before it and of the path
+//  112      the data file's path, the slot bytes, the index, then one 8-byte
+//           checksum per kSlotCacheIndexBlock bytes of the index
 constexpr char kMagic[16] = {'G', 'a', 'r', 'v', 'e', 'l', ' ', 's', 'l', 'o', 't', ' ', 'h', 'e', 'a', 'd'};
-constexpr size_t kHeader = 88;
+constexpr size_t kHeader = 112;
+constexpr uint32_t kVersion = 2;
 
 // Four independent lanes, so that the hash keeps up with reading.
 uint64_t Checksum(const uint8_t* p, size_t n) {
@@ -130,39 +136,106 @@ std::string SlotCachePath(const std::string& dataPath) {
   return folder + "/" + name;
 }
 
-bool ReadSlotCache(const std::string& dataPath, const TFileStamp& stamp, uint32_t layout, uint32_t bytesPerSlot,
-                   int64_t slots, std::vector<uint8_t>& data) {
+bool TSlotCacheReader::Open(const std::string& dataPath, const TFileStamp& stamp, uint32_t layout,
+                            uint32_t bytesPerSlot, int64_t slots) {
+  Close();
   const std::string path = SlotCachePath(dataPath);
   if (path.empty() || slots < 0) return false;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const std::string canonical = CanonicalPath(dataPath);
-  const size_t dataBytes = static_cast<size_t>(slots) * bytesPerSlot;
   const size_t headBytes = kHeader + canonical.size();
   struct stat st{};
   std::vector<uint8_t> head(headBytes);
-  bool ok = fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) == headBytes + dataBytes &&
+  bool ok = fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= headBytes &&
             ReadAll(fd, head.data(), headBytes, 0);
   uint8_t expected[40];
   EncodeStamp(expected, stamp);
   const uint8_t* h = head.data();
-  ok = ok && std::memcmp(h, kMagic, 16) == 0 && DecodeFixed32(h + 16) == 1 && DecodeFixed32(h + 20) == layout &&
+  ok = ok && std::memcmp(h, kMagic, 16) == 0 && DecodeFixed32(h + 16) == kVersion && DecodeFixed32(h + 20) == layout &&
        DecodeFixed32(h + 24) == bytesPerSlot && DecodeFixed32(h + 28) == canonical.size() &&
        DecodeFixed64(h + 32) == static_cast<uint64_t>(slots) && std::memcmp(h + 40, expected, 40) == 0 &&
        std::memcmp(h + kHeader, canonical.data(), canonical.size()) == 0;
-  // The slot bytes go straight where the caller wants them.
   if (ok) {
-    data.resize(dataBytes);
-    ok = ReadAll(fd, data.data(), dataBytes, static_cast<off_t>(headBytes)) &&
-         DecodeFixed64(h + 80) == Checksum(data.data(), dataBytes);
+    std::vector<uint8_t> summed(head);
+    std::fill_n(summed.begin() + 104, 8, uint8_t{0});
+    ok = DecodeFixed64(h + 104) == Checksum(summed.data(), summed.size());
   }
-  close(fd);
+  const uint64_t slotBytes = static_cast<uint64_t>(slots) * bytesPerSlot;
+  const uint64_t indexSize = ok ? DecodeFixed64(h + 88) : 0;
+  const uint64_t blocks = (indexSize + kSlotCacheIndexBlock - 1) / kSlotCacheIndexBlock;
+  ok = ok && indexSize < (uint64_t{1} << 40) &&
+       static_cast<uint64_t>(st.st_size) == headBytes + slotBytes + indexSize + 8 * blocks;
+  if (!ok) {
+    close(fd);
+    return false;
+  }
+  fd_ = fd;
+  slotsAt_ = headBytes;
+  slotBytes_ = slotBytes;
+  slotSum_ = DecodeFixed64(h + 80);
+  indexSize_ = indexSize;
+  blockSumsSum_ = DecodeFixed64(h + 96);
+  return true;
+}
+
+void TSlotCacheReader::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  indexSize_ = 0;
+  blockSums_.clear();
+  blockSumsRead_ = false;
+}
+
+bool TSlotCacheReader::ReadSlotBytes(std::vector<uint8_t>& data) {
+  // The slot bytes go straight where the caller wants them.
+  data.resize(static_cast<size_t>(slotBytes_));
+  const bool ok = fd_ >= 0 && ReadAll(fd_, data.data(), data.size(), static_cast<off_t>(slotsAt_)) &&
+                  slotSum_ == Checksum(data.data(), data.size());
   if (!ok) data.clear();
   return ok;
 }
 
+bool TSlotCacheReader::LoadBlockSums() {
+  if (blockSumsRead_) return !blockSums_.empty() || indexSize_ == 0;
+  blockSumsRead_ = true;
+  const size_t blocks = static_cast<size_t>((indexSize_ + kSlotCacheIndexBlock - 1) / kSlotCacheIndexBlock);
+  std::vector<uint8_t> bytes(8 * blocks);
+  if (fd_ < 0 || !ReadAll(fd_, bytes.data(), bytes.size(), static_cast<off_t>(slotsAt_ + slotBytes_ + indexSize_)) ||
+      Checksum(bytes.data(), bytes.size()) != blockSumsSum_)
+    return false;
+  blockSums_.resize(blocks);
+  for (size_t k = 0; k < blocks; ++k) blockSums_[k] = DecodeFixed64(bytes.data() + 8 * k);
+  return true;
+}
+
+bool TSlotCacheReader::ReadIndex(uint64_t offset, size_t n, uint8_t* out) {
+  if (n == 0) return offset <= indexSize_;
+  if (offset > indexSize_ || n > indexSize_ - offset || !LoadBlockSums()) return false;
+  // Whole blocks are read, so that each can be checked.
+  const uint64_t first = offset / kSlotCacheIndexBlock;
+  const uint64_t last = (offset + n - 1) / kSlotCacheIndexBlock;
+  const uint64_t from = first * kSlotCacheIndexBlock;
+  const uint64_t to = std::min<uint64_t>((last + 1) * kSlotCacheIndexBlock, indexSize_);
+  block_.resize(static_cast<size_t>(to - from));
+  if (!ReadAll(fd_, block_.data(), block_.size(), static_cast<off_t>(slotsAt_ + slotBytes_ + from))) return false;
+  for (uint64_t b = first; b <= last; ++b) {
+    const size_t at = static_cast<size_t>((b - first) * kSlotCacheIndexBlock);
+    const size_t length = std::min<size_t>(kSlotCacheIndexBlock, block_.size() - at);
+    if (Checksum(block_.data() + at, length) != blockSums_[static_cast<size_t>(b)]) return false;
+  }
+  std::memcpy(out, block_.data() + (offset - from), n);
+  return true;
+}
+
+bool ReadSlotCache(const std::string& dataPath, const TFileStamp& stamp, uint32_t layout, uint32_t bytesPerSlot,
+                   int64_t slots, std::vector<uint8_t>& data) {
+  TSlotCacheReader reader;
+  return reader.Open(dataPath, stamp, layout, bytesPerSlot, slots) && reader.ReadSlotBytes(data);
+}
+
 bool WriteSlotCache(const std::string& dataPath, const TFileStamp& stamp, uint32_t layout, uint32_t bytesPerSlot,
-                    int64_t slots, const std::vector<uint8_t>& data) {
+                    int64_t slots, const std::vector<uint8_t>& data, const std::vector<uint8_t>& index) {
   const TSlotCacheOptions& o = SlotCacheOptions();
   if (slots < o.minSlots || data.size() != static_cast<size_t>(slots) * bytesPerSlot) return false;
   timespec now{};
@@ -172,20 +245,31 @@ bool WriteSlotCache(const std::string& dataPath, const TFileStamp& stamp, uint32
   const std::string path = SlotCachePath(dataPath);
   if (path.empty() || !MakeFolders(path.substr(0, path.rfind('/')))) return false;
   const std::string canonical = CanonicalPath(dataPath);
+  const size_t blocks = (index.size() + kSlotCacheIndexBlock - 1) / kSlotCacheIndexBlock;
+  std::vector<uint8_t> sums(8 * blocks);
+  for (size_t k = 0; k < blocks; ++k) {
+    const size_t at = k * kSlotCacheIndexBlock;
+    EncodeFixed64(sums.data() + 8 * k,
+                  Checksum(index.data() + at, std::min(kSlotCacheIndexBlock, index.size() - at)));
+  }
   std::vector<uint8_t> head(kHeader + canonical.size());
   std::memcpy(head.data(), kMagic, 16);
-  EncodeFixed32(head.data() + 16, 1);
+  EncodeFixed32(head.data() + 16, kVersion);
   EncodeFixed32(head.data() + 20, layout);
   EncodeFixed32(head.data() + 24, bytesPerSlot);
   EncodeFixed32(head.data() + 28, static_cast<uint32_t>(canonical.size()));
   EncodeFixed64(head.data() + 32, static_cast<uint64_t>(slots));
   EncodeStamp(head.data() + 40, stamp);
   EncodeFixed64(head.data() + 80, Checksum(data.data(), data.size()));
+  EncodeFixed64(head.data() + 88, index.size());
+  EncodeFixed64(head.data() + 96, Checksum(sums.data(), sums.size()));
   std::memcpy(head.data() + kHeader, canonical.data(), canonical.size());
+  EncodeFixed64(head.data() + 104, Checksum(head.data(), head.size()));
   std::string temp = path + ".XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, head.data(), head.size()) && WriteAll(fd, data.data(), data.size());
+  bool ok = WriteAll(fd, head.data(), head.size()) && WriteAll(fd, data.data(), data.size()) &&
+            WriteAll(fd, index.data(), index.size()) && WriteAll(fd, sums.data(), sums.size());
   ok = close(fd) == 0 && ok;
   // Readers check the whole file, so a cache is never half there; the
   // rename makes the switch in one step for readers that come later.

@@ -13,6 +13,12 @@
 // A cache is written only for a file that has not changed for a while
 // (SlotCacheOptions().quietNs): file times advance in coarse steps, and a
 // write in the same step as the stamp would otherwise go unnoticed.
+//
+// Besides the bytes of every slot, a cache may hold an index of the store's
+// own making (for example each vehicle's slots), read piece by piece: a
+// command that wants one vehicle reads a few kilobytes instead of the whole
+// cache. The index is checked in blocks of kSlotCacheIndexBlock bytes, each
+// with its own checksum, so a piece is trusted only when its blocks are whole.
 
 #include <cstdint>
 #include <string>
@@ -41,14 +47,52 @@ TSlotCacheOptions& SlotCacheOptions();
 // The cache file of a data file (by its absolute path).
 std::string SlotCachePath(const std::string& dataPath);
 
+constexpr size_t kSlotCacheIndexBlock = 4096;
+
+// An open cache whose header matches the data file: its slot bytes and its
+// index are read when asked for. The cache file stays open, so what is read
+// later is what was checked now even when a newer cache replaces it.
+class TSlotCacheReader {
+ public:
+  TSlotCacheReader() = default;
+  ~TSlotCacheReader() { Close(); }
+  TSlotCacheReader(const TSlotCacheReader&) = delete;
+  TSlotCacheReader& operator=(const TSlotCacheReader&) = delete;
+
+  // False (and nothing open) unless the cache of `dataPath` was made for the
+  // file as `stamp` describes it, with the same layout and number of slots,
+  // and its header and size are whole.
+  bool Open(const std::string& dataPath, const TFileStamp& stamp, uint32_t layout, uint32_t bytesPerSlot,
+            int64_t slots);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  // Every slot's bytes; false when they cannot be read or fail their checksum.
+  bool ReadSlotBytes(std::vector<uint8_t>& data);
+  uint64_t IndexSize() const { return indexSize_; }
+  // `n` bytes of the index from `offset`; false when they are outside it,
+  // cannot be read or a block they lie in fails its checksum.
+  bool ReadIndex(uint64_t offset, size_t n, uint8_t* out);
+
+ private:
+  bool LoadBlockSums();
+  int fd_ = -1;
+  uint64_t slotBytes_ = 0, slotSum_ = 0;
+  uint64_t slotsAt_ = 0;  // where the slot bytes start in the cache file
+  uint64_t indexSize_ = 0, blockSumsSum_ = 0;
+  std::vector<uint64_t> blockSums_;  // read with the first piece of the index
+  bool blockSumsRead_ = false;
+  std::vector<uint8_t> block_;
+};
+
 // The cached bytes of every slot (`bytesPerSlot` each) when the cache of
 // `dataPath` was made for the file as `stamp` describes it, with the same
 // `layout` and number of slots, and is whole. False otherwise.
 bool ReadSlotCache(const std::string& dataPath, const TFileStamp& stamp, uint32_t layout, uint32_t bytesPerSlot,
                    int64_t slots, std::vector<uint8_t>& data);
 
-// Writes the cache (under a temporary name, then renamed into place). False
-// when nothing was written: too few slots, a file changed too recently, or
-// the cache folder cannot be written — none of which matters but for speed.
+// Writes the cache, with `index` after the slot bytes (under a temporary
+// name, then renamed into place). False when nothing was written: too few
+// slots, a file changed too recently, or the cache folder cannot be written
+// — none of which matters but for speed.
 bool WriteSlotCache(const std::string& dataPath, const TFileStamp& stamp, uint32_t layout, uint32_t bytesPerSlot,
-                    int64_t slots, const std::vector<uint8_t>& data);
+                    int64_t slots, const std::vector<uint8_t>& data, const std::vector<uint8_t>& index = {});

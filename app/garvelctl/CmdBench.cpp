@@ -101,6 +101,15 @@ int CmdBench(int argc, char** argv) {
     sampleCount = recs.size();
   }
 
+  // A store opened from its cache loads every record's head only when a
+  // scan needs them: timed on its own, so that no figure below hides it.
+  double headsMs = -1;
+  if (!stores.records->HeadsLoaded()) {
+    t = Clock::now();
+    stores.records->HeadAt(0);
+    headsMs = Ms(t);
+  }
+
   // Every record of every vehicle with its texts, vehicle by vehicle.
   t = Clock::now();
   long vehicles = 0, records = 0;
@@ -239,6 +248,8 @@ int CmdBench(int argc, char** argv) {
   std::printf("otevření všech osmi databází:       %s ms%s\n", Figure(openMs, 1, 8).c_str(),
               openedFromCache ? " (záznamy z mezipaměti)" : "");
   std::printf("LoadCarRecords (%zu záznamů):        %s ms\n", sampleCount, Figure(loadOneMs, 3, 8).c_str());
+  if (headsMs >= 0)
+    std::printf("  pak hlavičky všech záznamů:       %s ms\n", Figure(headsMs, 1, 8).c_str());
   std::printf("načtení všech záznamů s texty:      %s ms\n", Figure(loadAllMs, 1, 8).c_str());
   std::printf("  čtení souborů (cat):              %s ms (poměr %s)\n", Figure(catMs, 1, 8).c_str(),
               DotFixed(catMs > 0 ? loadAllMs / catMs : 0, 2).c_str());

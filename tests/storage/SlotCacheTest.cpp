@@ -1,7 +1,9 @@
 // The record store's heads in memory and their side cache: what opening
 // takes from the cache must be what a scan of the file gives, a file changed
 // behind the cache (written, truncated, replaced) is scanned again, and the
-// heads follow every write at once.
+// heads follow every write at once. A store opened from the cache answers
+// for one vehicle from the cache's index of vehicles without loading every
+// head, and must give what a store that read the file gives.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -77,8 +79,46 @@ class SlotCacheTest : public ::testing::Test {
   std::string OpenAndDerive(bool& fromCache) {
     TCustomRecDb db;
     db.Create(Data(), Blobs(), "<username>", true);
+    const std::string derived = Derived(db);
     fromCache = db.HeadsFromCache();
-    return Derived(db);
+    return derived;
+  }
+  // What a command that wants single vehicles sees, asked before anything
+  // else: each vehicle's records and count, and the last ID.
+  static std::string VehicleView(TCustomRecDb& db) {
+    std::string out = "last ID " + std::to_string(db.LastID()) + "\n";
+    for (int32_t car = 0; car <= 4; ++car) {
+      AZaznamy records;
+      const bool clean = db.LoadCarRecords(car, records);
+      out += "car " + std::to_string(car) + " (" + std::to_string(db.RecordCountOf(car)) + (clean ? "" : ", unclean") +
+             "):";
+      for (const Tzaznam& r : records)
+        out += " " + std::to_string(r.db.ID) + "/" + std::to_string(r.db.carID) + "/" + std::to_string(r.db.kind) +
+               "/" + std::to_string(r.db.date) + "/" + r.description;
+      out += "\n";
+    }
+    return out;
+  }
+  // `lazily`: whether the view was given without loading every head.
+  std::string OpenAndView(bool& lazily) {
+    TCustomRecDb db;
+    db.Create(Data(), Blobs(), "<username>", true);
+    const std::string view = VehicleView(db);
+    lazily = !db.HeadsLoaded();
+    EXPECT_EQ(Derived(db), Derived(db));  // loading the heads afterwards works
+    return view;
+  }
+  // The view of a store that reads the file and neither uses nor writes a
+  // cache.
+  std::string ScannedView() {
+    const TSlotCacheOptions kept = SlotCacheOptions();
+    SlotCacheOptions().folder = fs.dir.Path() + "no-cache";
+    SlotCacheOptions().minSlots = INT64_MAX;
+    TCustomRecDb db;
+    db.Create(Data(), Blobs(), "<username>", true);
+    SlotCacheOptions() = kept;
+    EXPECT_TRUE(db.HeadsLoaded());
+    return VehicleView(db);
   }
   static void PatchFile(const std::string& path, int64_t offset, const void* bytes, size_t n) {
     const int fd = open(path.c_str(), O_WRONLY);
@@ -107,6 +147,13 @@ TEST_F(SlotCacheTest, OpeningFromTheCacheGivesWhatAScanGives) {
   EXPECT_EQ(OpenAndDerive(fromCache), scanned);
   EXPECT_TRUE(fromCache);
   EXPECT_NE(scanned.find("car 2: 3\n"), std::string::npos) << scanned;  // the erased record is in no list
+
+  // One vehicle at a time from the cache's index, every head left unread.
+  bool lazily = false;
+  const std::string view = OpenAndView(lazily);
+  EXPECT_TRUE(lazily);
+  EXPECT_EQ(view, ScannedView());
+  EXPECT_NE(view.find("car 2 (3): 5/2/"), std::string::npos) << view;
 }
 
 TEST_F(SlotCacheTest, AChangedFileIsScannedAgainAndTheCacheRebuilt) {
@@ -153,11 +200,17 @@ TEST_F(SlotCacheTest, AChangedFileIsScannedAgainAndTheCacheRebuilt) {
     std::remove((fs.dir.Path() + "db_rec_blob.dat").c_str());
     MakeStore();
     WaitQuiet();
-    bool fromCache = false;
+    bool fromCache = false, lazily = false;
     OpenAndDerive(fromCache);  // writes the cache
     const std::string before = OpenAndDerive(fromCache);
     ASSERT_TRUE(fromCache);
+    const std::string viewBefore = OpenAndView(lazily);
+    ASSERT_TRUE(lazily);
     c.change(*this);
+    const std::string viewAfter = OpenAndView(lazily);
+    EXPECT_FALSE(lazily);
+    EXPECT_EQ(viewAfter, ScannedView());
+    EXPECT_NE(viewAfter, viewBefore);
     const std::string after = OpenAndDerive(fromCache);
     EXPECT_FALSE(fromCache);
     EXPECT_NE(after, before);
@@ -167,7 +220,110 @@ TEST_F(SlotCacheTest, AChangedFileIsScannedAgainAndTheCacheRebuilt) {
     EXPECT_EQ(OpenAndDerive(fromCache), after);
     EXPECT_EQ(OpenAndDerive(fromCache), after);
     EXPECT_TRUE(fromCache);
+    EXPECT_EQ(OpenAndView(lazily), viewAfter);
+    EXPECT_TRUE(lazily);
   }
+}
+
+// Writes while a store is open from the cache: its own writes are seen at
+// once; another store's writes leave it with what the file held when it was
+// opened, as a store that read the file then has; a later opening sees them.
+TEST_F(SlotCacheTest, AStoreOpenedFromTheCacheIsNeverStale) {
+  MakeStore();
+  WaitQuiet();
+  bool fromCache = false, lazily = false;
+  OpenAndDerive(fromCache);  // writes the cache
+  {
+    TCustomRecDb db;
+    db.Create(Data(), Blobs(), "<username>");
+    ASSERT_FALSE(db.HeadsLoaded());
+    AZaznamy set;
+    ASSERT_TRUE(db.LoadCarRecords(2, set));
+    ASSERT_EQ(set.size(), 3u);
+    EXPECT_FALSE(db.HeadsLoaded());
+    set[0].description = "Přepsáno";
+    set.erase(set.begin() + 1);
+    set.push_back(TestRecord(2, kKindPlan, 46500, 5, "Nový"));
+    ASSERT_TRUE(db.SaveCarRecords(2, set));
+    const std::string view = VehicleView(db);
+    EXPECT_EQ(view, ScannedView());
+    EXPECT_NE(view.find("/Přepsáno"), std::string::npos) << view;
+    EXPECT_NE(view.find("/Nový"), std::string::npos) << view;
+    EXPECT_NE(view.find("car 2 (3):"), std::string::npos) << view;
+  }
+  EXPECT_EQ(OpenAndView(lazily), ScannedView());
+  EXPECT_FALSE(lazily);
+
+  WaitQuiet();
+  OpenAndDerive(fromCache);  // caches the new state
+  TCustomRecDb lazy;
+  lazy.Create(Data(), Blobs(), "<username>", true);
+  ASSERT_FALSE(lazy.HeadsLoaded());
+  const TSlotCacheOptions kept = SlotCacheOptions();
+  SlotCacheOptions().folder = fs.dir.Path() + "no-cache";
+  TCustomRecDb scanned;
+  scanned.Create(Data(), Blobs(), "<username>", true);
+  SlotCacheOptions() = kept;
+  ASSERT_TRUE(scanned.HeadsLoaded());
+  {
+    TCustomRecDb writer;
+    writer.Create(Data(), Blobs(), "<username>");
+    Tzaznam added = TestRecord(1, kKindDone, 46600, 7, "Jiný zapisovatel");
+    ASSERT_TRUE(writer.CreateCarRecord(added, 1, ""));
+    Tzaznam gone;
+    ASSERT_TRUE(writer.LoadCarRecord(9, gone));
+    ASSERT_TRUE(writer.EraseCarRecord(gone));
+  }
+  EXPECT_EQ(VehicleView(lazy), VehicleView(scanned));
+  EXPECT_EQ(Derived(lazy), Derived(scanned));
+  const std::string later = OpenAndView(lazily);
+  EXPECT_FALSE(lazily);
+  EXPECT_EQ(later, ScannedView());
+  EXPECT_NE(later.find("/Jiný zapisovatel"), std::string::npos) << later;
+}
+
+// An index larger than one checked block: a damaged block found only when a
+// vehicle's slots are read makes the store load the heads, read the file
+// and write the cache anew.
+TEST_F(SlotCacheTest, ADamagedPartOfTheIndexIsFoundWhenRead) {
+  {
+    TCustomRecDb db;
+    db.Create(Data(), Blobs(), "<username>");
+    for (int32_t car = 1; car <= 50; ++car)
+      for (int i = 0; i < 22; ++i) {
+        Tzaznam r = TestRecord(car, kKindDone, 46000 + i, i, "Záznam " + std::to_string(i));
+        ASSERT_TRUE(db.CreateCarRecord(r, car, ""));
+      }
+  }
+  WaitQuiet();
+  bool fromCache = false;
+  OpenAndDerive(fromCache);  // writes the cache
+  const std::string cache = SlotCachePath(DataPath());
+  std::string bytes = ReadFileBytes(cache);
+  // The index (8 + 4 × 51 + 4 × 1100 bytes) takes two blocks; the second
+  // holds the last vehicles' slots.
+  const size_t indexBytes = 8 + 4 * 51 + 4 * 1100;
+  ASSERT_GT(indexBytes, kSlotCacheIndexBlock);
+  const size_t indexAt = bytes.size() - 16 - indexBytes;
+  bytes[indexAt + kSlotCacheIndexBlock + 100] ^= 0x04;
+  WriteFileBytes(cache, bytes);
+
+  TCustomRecDb db;
+  db.Create(Data(), Blobs(), "<username>", true);
+  ASSERT_FALSE(db.HeadsLoaded());
+  AZaznamy records;
+  ASSERT_TRUE(db.LoadCarRecords(1, records));  // in the first block
+  EXPECT_EQ(records.size(), 22u);
+  EXPECT_FALSE(db.HeadsLoaded());
+  ASSERT_TRUE(db.LoadCarRecords(50, records));
+  EXPECT_TRUE(db.HeadsLoaded());
+  ASSERT_EQ(records.size(), 22u);
+  for (const Tzaznam& r : records) EXPECT_EQ(r.db.carID, 50);
+  EXPECT_EQ(db.RecordCountOf(49), 22u);
+  EXPECT_NE(ReadFileBytes(cache), bytes);  // written anew
+  bool lazily = false;
+  OpenAndView(lazily);
+  EXPECT_TRUE(lazily);
 }
 
 TEST_F(SlotCacheTest, ADamagedOrForeignCacheIsNotUsed) {
@@ -178,16 +334,33 @@ TEST_F(SlotCacheTest, ADamagedOrForeignCacheIsNotUsed) {
   const std::string cache = SlotCachePath(DataPath());
   const std::string good = ReadFileBytes(cache);
   ASSERT_FALSE(good.empty());
+  const std::string view = ScannedView();
+  // The cache ends with the heads (32 bytes for each of the 12 slots), the
+  // index of vehicles (8 + 4 × 5 + 4 × 11 bytes) and the index's one block
+  // checksum.
+  const size_t indexAt = good.size() - 8 - (8 + 4 * 5 + 4 * 11);
+  const size_t headsAt = indexAt - 32 * 12;
   std::vector<std::pair<const char*, std::string>> bad = {
       {"a byte of a head changed", good},
+      {"a byte of the vehicles' offsets changed", good},
+      {"a byte of a vehicle's slots changed", good},
+      {"the index's checksum changed", good},
+      {"a byte of the path changed", good},
       {"cut short", good.substr(0, good.size() - 5)},
       {"empty", ""},
       {"another magic", good},
   };
-  bad[0].second[good.size() - 20] ^= 0x40;
-  bad[3].second[0] = 'X';
+  bad[0].second[headsAt + 5 * 32 + 12] ^= 0x01;
+  bad[1].second[indexAt + 8 + 4 * 2] ^= 0x01;
+  bad[2].second[indexAt + 8 + 4 * 5 + 4 * 6] ^= 0x01;
+  bad[3].second[good.size() - 3] ^= 0x10;
+  bad[4].second[headsAt - 3] ^= 0x20;
+  bad[7].second[0] = 'X';
   for (const auto& [what, bytes] : bad) {
     SCOPED_TRACE(what);
+    WriteFileBytes(cache, bytes);
+    bool lazily = true;
+    EXPECT_EQ(OpenAndView(lazily), view);
     WriteFileBytes(cache, bytes);
     EXPECT_EQ(OpenAndDerive(fromCache), scanned);
     EXPECT_FALSE(fromCache);
