@@ -12,6 +12,7 @@
 #include "storage/SlotScan.h"
 #include "storage/TextUtils.h"
 #include "storage/Vehicle.h"
+#include "storage/VehicleOwner.h"
 
 namespace {
 
@@ -33,11 +34,10 @@ std::string MakeModel(const Tautomobil& v) {
 // The IDs of the vehicles the contact owns, in slot order.
 std::vector<int32_t> VehiclesOfOwner(TCustomCarDb& cars, int32_t ownerID) {
   std::vector<int32_t> ids;
-  Tautomobil v;
   ScanLiveSlots(cars, [&](const std::vector<const uint8_t*>& slots) {
     for (const uint8_t* bytes : slots) {
-      DecodeVehicle(bytes, v);
-      if (v.ownerID == ownerID && v.ID >= 0) ids.push_back(v.ID);
+      const int32_t id = DecodeVehicleID(bytes);
+      if (id >= 0 && DecodeVehicleOwnerID(bytes) == ownerID) ids.push_back(id);
     }
   });
   return ids;
@@ -171,11 +171,10 @@ std::unordered_map<int32_t, double> UnpaidByCustomer(TCustomCarDb& cars, TCustom
   // Owner of each vehicle, by vehicle ID.
   std::unordered_map<int32_t, int32_t> ownerOf;
   ownerOf.reserve(static_cast<size_t>(std::max(0, cars.Count())));
-  Tautomobil v;
   ScanLiveSlots(cars, [&](const std::vector<const uint8_t*>& slots) {
     for (const uint8_t* bytes : slots) {
-      DecodeVehicle(bytes, v);
-      if (v.ID >= 0 && v.ownerID >= 0) ownerOf[v.ID] = v.ownerID;
+      const int32_t id = DecodeVehicleID(bytes), owner = DecodeVehicleOwnerID(bytes);
+      if (id >= 0 && owner >= 0) ownerOf[id] = owner;
     }
   });
   std::string bytes;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "storage/Coding.h"
+#include "storage/VehicleOwner.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ void FillReservedWithMinusOne(uint8_t* bytes) {
 }
 
 }  // namespace
+
+int32_t DecodeVehicleID(const uint8_t* b) { return DecodeInt32(b + kOffID); }
+int32_t DecodeVehicleOwnerID(const uint8_t* b) { return DecodeInt32(b + kOffOwner); }
 
 void InitVehicle(Tautomobil& v) {
   v = Tautomobil{};

@@ -18,6 +18,7 @@
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/TextUtils.h"
+#include "ui/HelpKey.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ TTemplateSaveDialog::TTemplateSaveDialog(const TActRecordList& all, const TActRe
   layout->addWidget(buttons);
   connect(all_, &QRadioButton::toggled, this, &TTemplateSaveDialog::ShowChoice);
   setMinimumWidth(420);
+  InstallHelpKey(this, "addrecord.html");  // templates belong to the record editor's page
   ShowChoice();
 }
 
@@ -179,6 +181,7 @@ TfActionTemplates::TfActionTemplates(double hourRate, QWidget* parent) : QDialog
   connect(down_, &QPushButton::clicked, this, [this] { MoveSelected(+1); });
   connect(close_, &QPushButton::clicked, this, &QDialog::accept);
   resize(820, 420);
+  InstallHelpKey(this, "addrecord.html");
 }
 
 void TfActionTemplates::Run() {
