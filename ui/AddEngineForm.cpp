@@ -48,7 +48,6 @@ TFaddEngine::TFaddEngine(const TCatalogue& catalogue, int32_t concernID, int32_t
   QPushButton* add = nullptr;
   layout->addLayout(AddCancelRow(this, add));
   connect(add, &QPushButton::clicked, this, &TFaddEngine::btnAddClick);
-  InstallCatalogueHelp(this, "engine");
 
   name_->setText(QString::fromStdString(proposedName));
   url_->setText(QString::fromLatin1(kUrlPreset));

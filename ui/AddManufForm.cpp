@@ -31,7 +31,6 @@ TFAddManuf::TFAddManuf(const TCatalogue& catalogue, const std::string& proposedN
   QPushButton* add = nullptr;
   layout->addLayout(AddCancelRow(this, add));
   connect(add, &QPushButton::clicked, this, &QDialog::accept);
-  InstallCatalogueHelp(this, "manuf");
 
   TNameList concerns;
   ListConcernNames(catalogue, concerns);

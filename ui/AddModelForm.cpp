@@ -26,7 +26,6 @@ TFaddModel::TFaddModel(const TCatalogue& catalogue, int32_t manufacturerID, cons
   QPushButton* add = nullptr;
   layout->addLayout(AddCancelRow(this, add));
   connect(add, &QPushButton::clicked, this, &QDialog::accept);
-  InstallCatalogueHelp(this, "model");
 
   name_->setText(QString::fromStdString(proposedName));
   url_->setText(QString::fromLatin1(kUrlPreset));

@@ -146,7 +146,6 @@ class TAutoForm : public QWidget {
   void UpdateDocuments();
   void ShowDocumentsPanel(const Tzaznam* selected);
   void edSearchChange();
-  void FormHelp();
   // After a DONE record was added or changed: when it is the vehicle's
   // latest inspection (and was not one of that date before), offers to plan
   // the next one.

@@ -15,7 +15,6 @@
 
 #include "shell/Config.h"
 #include "shell/Desktop.h"
-#include "shell/Help.h"
 #include "storage/CarDb.h"
 #include "storage/DateText.h"
 #include "storage/Log.h"
@@ -451,10 +450,6 @@ void TAutoForm::changeEvent(QEvent* event) {
 }
 
 void TAutoForm::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1) {
-    FormHelp();
-    return;
-  }
   if (event->key() == Qt::Key_Escape) {
     close();
     return;
@@ -484,10 +479,4 @@ bool TAutoForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
-}
-
-void TAutoForm::FormHelp() {
-  const std::string address = HelpPageAddress("autoform.html");
-  if (address.empty() || !GetDesktop().OpenUrl(address))
-    ShowMessage("Chyba", "Nápověda není k dispozici.", TMsgIcon::Error);
 }

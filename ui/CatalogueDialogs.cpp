@@ -1,22 +1,11 @@
 #include "ui/CatalogueDialogs.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
-#include <QUrl>
 
-#include "shell/Help.h"
-
-void InstallCatalogueHelp(QDialog* dialog, const char* topic) {
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
-  QObject::connect(help, &QShortcut::activated, dialog, [topic] {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(HelpPageAddress("addtocardb.html", topic))));
-  });
-}
 
 QHBoxLayout* AddCancelRow(QDialog* dialog, QPushButton*& add) {
   auto* row = new QHBoxLayout;

@@ -14,8 +14,6 @@ class QDialog;
 class QHBoxLayout;
 class QPushButton;
 
-// F1 opens the help page "addtocardb.html#<topic>".
-void InstallCatalogueHelp(QDialog* dialog, const char* topic);
 
 // "Přidat" (default) and "Storno", right-aligned. "Storno" rejects; the
 // caller connects "Přidat".

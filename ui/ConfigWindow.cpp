@@ -1,5 +1,6 @@
 #include "ui/ConfigWindow.h"
 
+#include "shell/CompanyDetails.h"
 #include "shell/SettingLimits.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -65,6 +67,14 @@ TfConfig::TfConfig(std::function<std::vector<std::string>()> suppliers, std::fun
     : QDialog(parent), suppliers_(std::move(suppliers)), setPassword_(std::move(setPassword)) {
   setWindowTitle(QString::fromUtf8("Nastavení"));
   auto* layout = new QVBoxLayout(this);
+  intro_ = new QLabel(QString::fromUtf8(
+                          "Vyplňte prosím údaje své firmy. Tisknou se na faktury, zakázkové listy a další doklady. "
+                          "Změnit je můžete kdykoli v nastavení na stránce „Informace o autoservisu“."),
+                      this);
+  intro_->setObjectName("lbCompanyIntro");
+  intro_->setWordWrap(true);
+  intro_->hide();
+  layout->addWidget(intro_);
   pages_ = new QTabWidget(this);
   pages_->addTab(PicturePage(), QString::fromUtf8("Pozadí"));
   pages_->addTab(RecordsPage(), QString::fromUtf8("Zadávání záznamů"));
@@ -75,10 +85,12 @@ TfConfig::TfConfig(std::function<std::vector<std::string>()> suppliers, std::fun
   pages_->addTab(DueServicePage(), QString::fromUtf8("Blížící se servis"));
   pages_->addTab(DataPage(), QString::fromUtf8("Ochrana dat"));
   workshopPages_ = {pages_->widget(1), pages_->widget(5)};
+  workshopPage_ = pages_->widget(5);
   layout->addWidget(pages_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText("OK");
-  buttons->button(QDialogButtonBox::Cancel)->setText("Storno");
+  cancel_ = buttons->button(QDialogButtonBox::Cancel);
+  cancel_->setText("Storno");
   connect(buttons, &QDialogButtonBox::accepted, this, &TfConfig::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
@@ -234,7 +246,11 @@ QWidget* TfConfig::WorkshopPage() {
                              {"phones", "Telefon:"}, {"email", "E-mail:"}, {"www", "WWW:"},     {"icq", "ICQ:"},
                              {"skype", "Skype:"},    {"ico", "IČO:"},      {"dic", "DIČ:"},     {"motto", "Motto:"},
                              {"registerentry", "Zápis v rejstříku:"}};
-  for (auto& f : fields) left->addRow(QString::fromUtf8(f[1]), Edit(f[0]));
+  for (auto& f : fields) {
+    QLineEdit* edit = Edit(f[0]);
+    edit->setPlaceholderText(Q(ShippedPlaceholder(f[0])));
+    left->addRow(QString::fromUtf8(f[1]), edit);
+  }
   layout->addLayout(left, 1);
   auto* accounts = new QVBoxLayout;
   static const char* const kDigits[4] = {"", "1", "2", "3"};
@@ -292,7 +308,10 @@ QWidget* TfConfig::DataPage() {
 }
 
 void TfConfig::initialize(const TConfig& c) {
-  auto set = [this](const char* key, const std::string& v) { edits_.at(key)->setText(Q(v)); };
+  // A detail still as shipped shows as the field's grey hint: an empty field.
+  auto set = [this](const char* key, const std::string& v) {
+    edits_.at(key)->setText(IsShippedPlaceholder(key, v) ? QString() : Q(v));
+  };
   auto num = [this](const char* key, double v) { edits_.at(key)->setText(Q(IniNumber(v))); };
   auto memo = [this](const char* key, const std::string& v) { memos_.at(key)->setPlainText(FromCrLf(v)); };
   auto check = [this](const char* key, bool v) { checks_.at(key)->setChecked(v); };
@@ -463,6 +482,26 @@ void TfConfig::accept() {
   QDialog::accept();
 }
 
+void TfConfig::SetCompanyDetailsMode(bool on) {
+  setWindowTitle(QString::fromUtf8(on ? "Údaje o firmě" : "Nastavení"));
+  intro_->setVisible(on);
+  cancel_->setText(QString::fromUtf8(on ? "Později" : "Storno"));
+  pages_->tabBar()->setVisible(!on);
+  if (on) {
+    hiddenForDetails_.clear();
+    for (int i = 0; i < pages_->count(); ++i)
+      if (pages_->widget(i) != workshopPage_ && pages_->isTabVisible(i)) {
+        pages_->setTabVisible(i, false);
+        hiddenForDetails_.push_back(i);
+      }
+    pages_->setCurrentWidget(workshopPage_);
+    edits_.at("name")->setFocus();
+  } else {
+    for (int i : hiddenForDetails_) pages_->setTabVisible(i, true);
+    hiddenForDetails_.clear();
+  }
+}
+
 void TfConfig::HideWorkshopParts() {
   for (QGroupBox* g : workshopGroups_) g->hide();
   for (QWidget* page : workshopPages_) pages_->setTabVisible(pages_->indexOf(page), false);
@@ -478,6 +517,18 @@ bool ShowSettings(TfConfig& window, TConfig& config) {
   window.initialize(config);
   if (IsCustomerEdition()) window.HideWorkshopParts();
   if (window.exec() != QDialog::Accepted) return false;
+  window.save(config);
+  ApplyConfig(config);
+  if (!SaveConfig(config)) ShowError("Nastavení se nepodařilo uložit.");
+  return true;
+}
+
+bool ShowCompanyDetails(TfConfig& window, TConfig& config) {
+  window.initialize(config);
+  window.SetCompanyDetailsMode(true);
+  const bool confirmed = window.exec() == QDialog::Accepted;
+  window.SetCompanyDetailsMode(false);
+  if (!confirmed) return false;
   window.save(config);
   ApplyConfig(config);
   if (!SaveConfig(config)) ShowError("Nastavení se nepodařilo uložit.");

@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QTabWidget;
 
 class TfConfig : public QDialog {
@@ -34,6 +35,11 @@ class TfConfig : public QDialog {
   // Hides the groups and pages the customer edition does not offer.
   void HideWorkshopParts();
   QTabWidget* Pages() { return pages_; }
+  // "Údaje o firmě": only the page of the workshop's details, with a word of
+  // why and "Později" in place of "Storno"; off restores the whole window.
+  void SetCompanyDetailsMode(bool on);
+  QLineEdit* Field(const std::string& key) { return edits_.at(key); }
+  QPushButton* CancelButton() { return cancel_; }
   // Refuses a number field that does not hold a number, showing which one.
   void accept() override;
 
@@ -54,6 +60,10 @@ class TfConfig : public QDialog {
   std::function<std::vector<std::string>()> suppliers_;
   std::function<void()> setPassword_;
   QTabWidget* pages_;
+  QLabel* intro_;
+  QPushButton* cancel_;
+  QWidget* workshopPage_ = nullptr;
+  std::vector<int> hiddenForDetails_;
   std::map<std::string, QLineEdit*> edits_;
   std::map<std::string, QPlainTextEdit*> memos_;
   std::map<std::string, QCheckBox*> checks_;
@@ -71,3 +81,6 @@ bool ShowSettings(TConfig& config, std::function<std::vector<std::string>()> sup
                   std::function<void()> setPassword, QWidget* parent = nullptr);
 // The same in the settings window the program keeps.
 bool ShowSettings(TfConfig& window, TConfig& config);
+// The offer of the first starts: the window in its "Údaje o firmě" mode;
+// true when it was confirmed (and saved), false for "Později".
+bool ShowCompanyDetails(TfConfig& window, TConfig& config);

@@ -15,7 +15,6 @@
 #include "storage/Notifier.h"
 #include "storage/Picture.h"
 #include "ui/DialogParts.h"
-#include "ui/HelpKey.h"
 #include "ui/IconPictures.h"
 #include "ui/ReusedDialog.h"
 
@@ -111,7 +110,6 @@ TfIcons::TfIcons(QWidget* parent) : QDialog(parent) {
   connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
   connect(list_, &QListView::doubleClicked, this,
           [this](const QModelIndex& i) { GuardedSlot("Ikony", [this, i] { ReplaceIcon(i.row()); }); });
-  InstallHelpKey(this, "chooseicon.html");
   resize(420, 560);
 }
 

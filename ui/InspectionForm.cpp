@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "storage/DateText.h"
-#include "ui/HelpKey.h"
 #include "ui/QtDates.h"
 
 namespace {
@@ -102,7 +101,6 @@ TInspectionForm::TInspectionForm(const TInspectionRequest& request, QWidget* par
   connect(bases, &QButtonGroup::buttonToggled, this, [this] { ShowDue(); });
   connect(date_, &QDateEdit::dateChanged, this, [this] { ShowDue(); });
   connect(category_, &QComboBox::currentIndexChanged, this, [this] { ShowDue(); });
-  InstallHelpKey(this, "autoform.html");
   ShowDue();
   setMinimumWidth(500);
   category_->setFocus();

@@ -36,7 +36,6 @@
 #include "ui/ActivityListView.h"
 #include "ui/DialogParts.h"
 #include "ui/ElidedLabel.h"
-#include "ui/HelpKey.h"
 #include "ui/IconPictures.h"
 #include "ui/IconsForm.h"
 #include "ui/MemoText.h"
@@ -133,7 +132,6 @@ TPridatForm::TPridatForm(QWidget* parent) : QDialog(parent) {
   BuildControls();
   closeLinkTimer_.setInterval(100);
   connect(&closeLinkTimer_, &QTimer::timeout, this, [this] { Handle([this] { CloseLinkTimerTimer(); }); });
-  InstallHelpKey(this, "addrecord.html");
 }
 
 QWidget* TPridatForm::BuildTopRow() {

@@ -1,15 +1,11 @@
 #include "ui/ZmenaForm.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "servicebook/CarInfo.h"
-#include "shell/Help.h"
 #include "ui/MemoText.h"
 
 TZmenaForm::TZmenaForm(const std::string& title, const std::string& text, bool readOnly, QWidget* parent)
@@ -33,14 +29,6 @@ TZmenaForm::TZmenaForm(const std::string& title, const std::string& text, bool r
 }
 
 std::string TZmenaForm::Text() const { return FromMemoText(memo_->toPlainText()); }
-
-void TZmenaForm::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1) {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(HelpPageAddress("autoform.html"))));
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
 
 bool EditAdditionalInfo(Tautomobil& vehicle, const std::string& addvehinfo, QWidget* parent) {
   TZmenaForm form("Dodatečné informace", AdditionalInfoText(vehicle, addvehinfo), false, parent);

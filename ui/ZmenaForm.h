@@ -1,7 +1,7 @@
 #pragma once
 // A plain text window: the vehicle's additional information, and a text
 // editor for other windows. It has only "OK"; however it is closed, the text
-// is what it holds. F1 opens the help page of the vehicle data.
+// is what it holds.
 
 #include <QDialog>
 #include <string>
@@ -18,9 +18,6 @@ class TZmenaForm : public QDialog {
   TZmenaForm(const std::string& title, const std::string& text, bool readOnly, QWidget* parent = nullptr);
   std::string Text() const;  // CR LF line breaks
   QPlainTextEdit* Memo() { return memo_; }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QPlainTextEdit* memo_;

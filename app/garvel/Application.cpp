@@ -19,6 +19,7 @@
 #include "shell/GarvCalendCom.h"
 #include "shell/HandOver.h"
 #include "shell/InstallationName.h"
+#include "shell/CompanyDetails.h"
 #include "shell/StartupSteps.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/Log.h"
@@ -94,6 +95,7 @@ TGarvelApplication::TGarvelApplication(QApplication& app, std::vector<std::strin
   SetNotifier(&notifier_);
   SetDesktop(&desktop_);
   SetProgramRunner(&programRunner_);
+  InstallHelpKeys(app_);
   calendarTimer_.setSingleShot(true);
   calendarTimer_.setInterval(100);
 }
@@ -175,6 +177,7 @@ int TGarvelApplication::Run() {
   running_ = true;
   // Command lines handed over during start-up waited until now.
   if (!pending_.Empty()) QTimer::singleShot(0, [this] { CommandLineArrived(); });
+  QTimer::singleShot(0, [this] { OfferCompanyDetails(); });
   int rc = app_.exec();
   if (panel_) panel_->StopInfoThread();
   return rc;
@@ -317,6 +320,23 @@ void TGarvelApplication::ChooseColour(bool icons) {
 }
 
 void TGarvelApplication::ShowHelp(const std::string& helpFile) { OpenHelpPage(helpFile); }
+
+void TGarvelApplication::SettingsChanged() {
+  ConfigureWebService(Config());
+  // The pictures and colours may have changed.
+  LoadPictures();
+  pageLogoUntinted_ = pageLogo_;
+  ShowPictures();
+  ApplyColours();
+}
+
+void TGarvelApplication::OfferCompanyDetails() {
+  if (!settings_ || !OffersCompanyDetails(Config(), IsCustomerEdition())) return;
+  LogTrace(1, "Company details offered");
+  RunGuarded([this] {
+    if (ShowCompanyDetails(*settings_, Config())) SettingsChanged();
+  });
+}
 
 void TGarvelApplication::VersionCheck() {
   TConfig& c = Config();
@@ -525,13 +545,7 @@ void TGarvelApplication::WireCommands() {
   w.SetCommandHandler(TCommand::About, [this] { splash_->exec(); });
   if (contacts_) w.SetCommandHandler(TCommand::Contacts, [this] { contacts_->Choose(-2); });
   auto runSettings = [this] {
-    if (!ShowSettings(*settings_, Config())) return;
-    ConfigureWebService(Config());
-    // The pictures and colours may have changed.
-    LoadPictures();
-    pageLogoUntinted_ = pageLogo_;
-    ShowPictures();
-    ApplyColours();
+    if (ShowSettings(*settings_, Config())) SettingsChanged();
   };
   w.SetCommandHandler(TCommand::Settings, runSettings);
   // A document about to carry placeholders of the workshop's details offers

@@ -66,6 +66,11 @@ class TGarvelApplication {
   void StartupReminders();
   void ChooseColour(bool icons);
   void ShowHelp(const std::string& helpFile);
+  // After the settings window was confirmed: the web service, pictures and
+  // colours as set.
+  void SettingsChanged();
+  // While the workshop is not named yet, each start offers its details once.
+  void OfferCompanyDetails();
 
   QApplication& app_;
   std::vector<std::string> arguments_;

@@ -109,7 +109,8 @@ TEST(Install, DestdirInstallRunsFromItsOwnProgramFolder) {
   for (const char* file :
        {"/bin/garvel", "/bin/garvelctl", "/share/garvel/catalogue/catalogue.txt", "/share/garvel/db_vin.txt",
         "/share/garvel/images/vehicles.jpg", "/share/applications/garvel.desktop", "/share/mime/packages/garvel.xml",
-        "/share/icons/hicolor/scalable/apps/garvel.svg"})
+        "/share/icons/hicolor/scalable/apps/garvel.svg", "/share/garvel/help/index.html",
+        "/share/garvel/help/autoform.html", "/share/garvel/help/img/autoform2.png"})
     EXPECT_TRUE(PathExists(root + file)) << file;
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     const std::string s = std::to_string(size);
