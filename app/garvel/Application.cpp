@@ -177,7 +177,9 @@ int TGarvelApplication::Run() {
   running_ = true;
   // Command lines handed over during start-up waited until now.
   if (!pending_.Empty()) QTimer::singleShot(0, [this] { CommandLineArrived(); });
-  QTimer::singleShot(0, [this] { OfferCompanyDetails(); });
+  // A start that brings received files is for those files: the offer waits
+  // for the next start rather than hold them up.
+  if (pending_.Empty()) QTimer::singleShot(0, [this] { OfferCompanyDetails(); });
   int rc = app_.exec();
   if (panel_) panel_->StopInfoThread();
   return rc;

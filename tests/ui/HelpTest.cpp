@@ -70,7 +70,7 @@ class HelpKeyTest : public ::testing::Test {
 TEST(HelpPages, EveryWindowHasAnExistingPage) {
   const std::regex windowClass(R"re(class\s+(T\w+)\s*:\s*public\s+Q(?:Dialog|MainWindow|Widget)\b)re");
   // Widgets that are parts of a window, not windows of their own.
-  const std::set<std::string> parts = {"TDocumentNumberBox", "TVehicleListPanel"};
+  const std::set<std::string> parts = {"TDocumentNumberBox", "TVehicleListPanel", "TCustomerHistoryPanel"};
   std::set<std::string> windows;
   for (const auto& entry : fs::directory_iterator(fs::path(GARVEL_SOURCE_DATA_DIR) / ".." / "ui"))
     if (entry.path().extension() == ".h")
