@@ -19,6 +19,8 @@ const std::vector<std::pair<std::string, std::string>>& WindowHelpPages() {
       {"TfSelectItems", ""},
       {"TZmenaForm", ""},
       {"TPridatForm", "addrecord.html"},
+      {"TTemplateSaveDialog", "addrecord.html#sablony"},
+      {"TfActionTemplates", "addrecord.html#sablony"},
       {"TfIcons", "chooseicon.html"},
       {"TNovyForm", "vehicle.html"},
       {"TcarInfoForm", "vehicle.html#objednat"},
