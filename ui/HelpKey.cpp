@@ -57,8 +57,20 @@ const std::vector<std::pair<std::string, std::string>>& WindowHelpPages() {
   return pages;
 }
 
+namespace {
+
+constexpr const char* kHelpFileProperty = "garvelHelpFile";
+
+}  // namespace
+
+void InstallHelpKey(QWidget* window, const std::string& helpFile) {
+  window->setProperty(kHelpFileProperty, QString::fromStdString(helpFile));
+}
+
 std::string HelpFileOf(const QWidget* window) {
   for (const QWidget* w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+    const QString own = w->property(kHelpFileProperty).toString();
+    if (!own.isEmpty()) return own.toStdString();
     const std::string name = w->metaObject()->className();
     for (const auto& [windowClass, file] : WindowHelpPages())
       if (windowClass == name && !file.empty()) return file;

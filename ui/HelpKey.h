@@ -19,6 +19,9 @@ const std::vector<std::pair<std::string, std::string>>& WindowHelpPages();
 // to (its parent's), else the guide's contents.
 std::string HelpFileOf(const QWidget* window);
 
+// Gives one window its own help file, before its class's.
+void InstallHelpKey(QWidget* window, const std::string& helpFile);
+
 // Makes F1 open the help of the active window, in every window.
 void InstallHelpKeys(QApplication& app);
 

@@ -123,8 +123,12 @@ TEST_F(HelpKeyTest, F1OpensTheWindowsPageLocally) {
   // The main window's companions without a page of their own: the contents.
   TAboutForm about;
   PressF1(&about);
+  // A window given a page of its own.
+  TAboutForm own;
+  InstallHelpKey(&own, "backup.html#postup");
+  PressF1(&own);
   ASSERT_EQ(desktop.urls, (std::vector<std::string>{UrlOf("autoform.html#stk"), UrlOf("autoform.html#stk"),
-                                                     UrlOf("index.html")}));
+                                                     UrlOf("index.html"), UrlOf("backup.html#postup")}));
   EXPECT_TRUE(notifier.shown.empty());
 
   // A page missing from the guide: its contents.
@@ -135,13 +139,13 @@ TEST_F(HelpKeyTest, F1OpensTheWindowsPageLocally) {
   TZmenaForm text("Poznámka", "", false);
   PressF1(text.Memo());
   EXPECT_EQ(desktop.urls.back(), UrlOf("index.html"));
-  EXPECT_EQ(desktop.urls.size(), 5u);
+  EXPECT_EQ(desktop.urls.size(), 6u);
   EXPECT_TRUE(notifier.shown.empty());
 
   // No guide at all: said so, nothing opened.
   fs::remove_all(Guide());
   PressF1(&inspection);
-  EXPECT_EQ(desktop.urls.size(), 5u);
+  EXPECT_EQ(desktop.urls.size(), 6u);
   ASSERT_EQ(notifier.Texts(), std::vector<std::string>{"Nápověda není k dispozici."});
   EXPECT_EQ(notifier.shown[0].caption, "Chyba");
 }
