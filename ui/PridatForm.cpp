@@ -698,7 +698,9 @@ void TPridatForm::sbInsertFromTemplateClick() {
       ParseActionTemplates(ReadIniSection("frequentactions"), editor_.Settings().hourrate);
   if (templates.empty()) {
     sbInsertFromTemplate_->setChecked(false);
-    ShowMessage("Informace", "Nejsou uloženy žádné šablony častých úkonů (oddíl [frequentactions] nastavení).");
+    ShowMessage("Informace",
+                "Nejsou uloženy žádné šablony častých úkonů. Šablonu vytvoříte z řádků záznamu tlačítkem „Uložit jako "
+                "šablonu…“.");
     return;
   }
   TTemplateMenuStyle style;  // outlives the menu

@@ -541,6 +541,9 @@ TEST_F(EditorWindowTest, SaveLinesAsTemplateInsertAndManage) {
   form.show();
   form.Editor().AppendLines(lines);
   auto* save = Child<QToolButton>(&form, "sbSaveAsTemplate");
+  // Without templates the list says how one is made.
+  form.sbInsertFromTemplateClick();
+  EXPECT_NE(notifier_.shown.back().text.find("tlačítkem „Uložit jako šablonu…“"), std::string::npos);
 
   // All three lines hold two activities: refused, and the dialog stays for
   // another choice; then the first two lines picked out.
