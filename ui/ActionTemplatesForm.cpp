@@ -18,7 +18,6 @@
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/TextUtils.h"
-#include "ui/HelpKey.h"
 
 namespace {
 
@@ -97,7 +96,6 @@ TTemplateSaveDialog::TTemplateSaveDialog(const TActRecordList& all, const TActRe
   layout->addWidget(buttons);
   connect(all_, &QRadioButton::toggled, this, &TTemplateSaveDialog::ShowChoice);
   setMinimumWidth(420);
-  InstallHelpKey(this, "addrecord.html");  // templates belong to the record editor's page
   ShowChoice();
 }
 
@@ -181,7 +179,6 @@ TfActionTemplates::TfActionTemplates(double hourRate, QWidget* parent) : QDialog
   connect(down_, &QPushButton::clicked, this, [this] { MoveSelected(+1); });
   connect(close_, &QPushButton::clicked, this, &QDialog::accept);
   resize(820, 420);
-  InstallHelpKey(this, "addrecord.html");
 }
 
 void TfActionTemplates::Run() {
