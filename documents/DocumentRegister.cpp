@@ -1,5 +1,7 @@
 #include "documents/DocumentRegister.h"
 
+#include <cmath>
+
 #include "documents/DocInfo.h"
 #include "documents/DocumentBuilder.h"
 #include "documents/DocumentInfo.h"
@@ -57,6 +59,8 @@ void ReadMoneyColumns(const TParameters& p, TDocumentRow& row) {
     row.totalKnown = Find(p, "%VAT_PERCENT%") && ReadNumber(TrimBlanks(Decoded(p, "%VAT_PERCENT%")), rate) &&
                      rate == 0 && ReadNumber(TrimBlanks(Decoded(p, "%TOTAL_PRICE%")), value);
   }
+  // No invoice is for a billion; such a figure is no total to sum.
+  if (row.totalKnown && !(std::fabs(value) < 1e9)) row.totalKnown = false;
   row.total = row.totalKnown ? value : 0;
 }
 
@@ -97,6 +101,22 @@ TDocumentRegister ReadDocumentRegister(const std::string& folder) {
     reg.rows.push_back(std::move(row));
   }
   return reg;
+}
+
+const char* PaymentCaption(int method) {
+  switch (method) {
+    case pmCard: return "kartou";
+    case pmTransfer: return "převodem";
+    default: return "hotově";
+  }
+}
+
+const char* PaidCaption(TPaidState state) {
+  switch (state) {
+    case TPaidState::Paid: return "ano";
+    case TPaidState::Unpaid: return "ne";
+    default: return "";
+  }
 }
 
 TPaidState PaidStateOf(const TCustomRecDb& records, int32_t vehicleId, int32_t recordId) {

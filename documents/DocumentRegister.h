@@ -46,6 +46,10 @@ TDocumentRegister ReadDocumentRegister(const std::string& folder);
 // One document's row from its text (the file name is "2026%2F1.html").
 TDocumentRow DocumentRowFromText(const std::string& text, const std::string& fileName);
 
+// "hotově", "kartou", "převodem"; "ano", "ne" or nothing.
+const char* PaymentCaption(int method);
+const char* PaidCaption(TPaidState state);
+
 // The paid state of a document's record from the store's record heads
 // (in memory: no record is read).
 TPaidState PaidStateOf(const TCustomRecDb& records, int32_t vehicleId, int32_t recordId);

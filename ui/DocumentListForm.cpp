@@ -55,22 +55,6 @@ int CompareNumbers(const std::string& a, const std::string& b) {
   return (a.size() - i) < (b.size() - j) ? -1 : (a.size() - i) > (b.size() - j) ? 1 : 0;
 }
 
-const char* PaymentMethodCaption(int method) {
-  switch (method) {
-    case pmCard: return "kartou";
-    case pmTransfer: return "převodem";
-    default: return "hotově";
-  }
-}
-
-const char* PaidCaption(TPaidState state) {
-  switch (state) {
-    case TPaidState::Paid: return "ano";
-    case TPaidState::Unpaid: return "ne";
-    default: return "";
-  }
-}
-
 }  // namespace
 
 void TDocumentListModel::SetRows(const std::vector<TDocumentRow>* rows, std::vector<size_t> shown) {
@@ -111,7 +95,7 @@ QVariant TDocumentListModel::data(const QModelIndex& index, int role) const {
     case dlcDate: return Q(row->dateText);
     case dlcCustomer: return Q(row->customer);
     case dlcPlate: return Q(row->plate);
-    case dlcPayment: return Q(PaymentMethodCaption(row->paymentMethod));
+    case dlcPayment: return Q(PaymentCaption(row->paymentMethod));
     case dlcTotal: return row->totalKnown ? Q(GroupedMoneyText(row->total)) : QString();
     case dlcPaid: return Q(PaidCaption(row->paid));
     case dlcLabel: return Q(row->label);

@@ -17,6 +17,7 @@
 #include "shell/Config.h"
 #include "storage/DateText.h"
 #include "storage/FileSystemSetup.h"
+#include "storage/NumberText.h"
 
 namespace {
 
@@ -141,7 +142,8 @@ int CmdReceipt(int argc, char** argv) {
 }
 
 int CmdDocuments(int argc, char** argv) {
-  static const char* kUsage = "garvelctl documents SLOŽKA invoice|simple|contract|receipt [--from D.M.RRRR] [--to D.M.RRRR]";
+  static const char* kUsage =
+      "garvelctl documents SLOŽKA invoice|simple|contract|receipt [--from D.M.RRRR] [--to D.M.RRRR] [--money]";
   TArgs args(argc, argv, {"--from", "--to"});
   if (args.positional.size() != 2) {
     std::fprintf(stderr, "Použití: %s\n", kUsage);
@@ -161,11 +163,24 @@ int CmdDocuments(int argc, char** argv) {
   const int32_t from = args.Has("--from") ? DayNumber(TextDate(args.Value("--from"))) : INT32_MIN;
   const int32_t to = args.Has("--to") ? DayNumber(TextDate(args.Value("--to"))) : INT32_MAX;
   TDocumentRegister reg = ReadDocumentRegister(DocumentFolder(kind));
-  std::printf("Číslo\tDatum\tPopis\n");
-  for (const TDocumentRow& row : reg.rows) {
+  // The invoice register's money columns and sum, as the window shows them.
+  const bool money = args.Has("--money") && (kind == TDocumentKind::Invoice || kind == TDocumentKind::SimpleInvoice);
+  if (money && session.db.Open(true) && session.db.stores.records)
+    ReadPaidStates(*session.db.stores.records, reg.rows);
+  std::printf(money ? "Číslo\tDatum\tZákazník\tRZ\tPlatba\tCelkem s DPH\tZaplaceno\tPopis\n" : "Číslo\tDatum\tPopis\n");
+  std::vector<size_t> listed;
+  for (size_t i = 0; i < reg.rows.size(); ++i) {
+    const TDocumentRow& row = reg.rows[i];
     if (row.date != 0 && (row.date < from || row.date > to)) continue;
-    std::printf("%s\t%s\t%s\n", row.number.c_str(), row.dateText.c_str(), row.label.c_str());
+    listed.push_back(i);
+    if (money)
+      std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", row.number.c_str(), row.dateText.c_str(), row.customer.c_str(),
+                  row.plate.c_str(), PaymentCaption(row.paymentMethod),
+                  row.totalKnown ? FormatFixed(row.total, 2).c_str() : "", PaidCaption(row.paid), row.label.c_str());
+    else
+      std::printf("%s\t%s\t%s\n", row.number.c_str(), row.dateText.c_str(), row.label.c_str());
   }
+  if (money) std::printf("%s\n", RegisterSumText(SumRows(reg.rows, listed), CurrencyText()).c_str());
   for (const std::string& failed : reg.failed) std::fprintf(stderr, "nelze načíst: %s\n", failed.c_str());
   return reg.failed.empty() ? 0 : 1;
 }
@@ -182,5 +197,7 @@ const TCtlRegistration kRegisterReceipt(
     "SLOŽKA --record ID [--number ČÍSLO]", CmdReceipt);
 const TCtlRegistration kRegisterDocuments(
     "documents", "vypíše vystavené doklady jednoho druhu",
-    "SLOŽKA invoice|simple|contract|receipt [--from D.M.RRRR] [--to D.M.RRRR]", CmdDocuments);
+    "SLOŽKA invoice|simple|contract|receipt [--from D.M.RRRR] [--to D.M.RRRR] [--money]", CmdDocuments,
+    "--money u faktur a zjednodušených dokladů přidá zákazníka, RZ, platbu, celkovou částku,\n"
+    "zaplacení záznamu a nakonec součet vypsaných dokladů, jako je ukazuje seznam faktur.");
 }  // namespace

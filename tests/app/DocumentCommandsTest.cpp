@@ -5,6 +5,7 @@
 #include <string>
 
 #include "storage/File.h"
+#include "storage/TextUtils.h"
 #include "tests/support/RunGarvelctl.h"
 #include "tests/support/TempDir.h"
 
@@ -47,6 +48,19 @@ TEST(DocumentCommands, IssueListAndRefusalWhileInUse) {
   EXPECT_EQ(list.status, 0);
   EXPECT_NE(list.out.find(number + "\t"), std::string::npos) << list.out;
   EXPECT_EQ(RunGarvelctl("documents " + db + " invoice --to 1.1.2000").out, "Číslo\tDatum\tPopis\n");
+  // The money columns and the sum, as the register window shows them.
+  TCtlRun money = RunGarvelctl("documents " + db + " invoice --money");
+  ASSERT_EQ(money.status, 0) << money.out;
+  EXPECT_EQ(money.out.rfind("Číslo\tDatum\tZákazník\tRZ\tPlatba\tCelkem s DPH\tZaplaceno\tPopis\n" + number + "\t", 0), 0u)
+      << money.out;
+  const std::string row = money.out.substr(money.out.find('\n') + 1);
+  EXPECT_NE(row.find("\tpřevodem\t"), std::string::npos) << money.out;
+  const std::string html = ReadFileBytes(db + "/invoice/" + number + ".html");
+  const size_t total = html.find("<!--PARAM_BEGIN(%DOC_TOTAL%)-->");
+  ASSERT_NE(total, std::string::npos);
+  const std::string stored = html.substr(total + 31, html.find('<', total + 31) - total - 31);
+  EXPECT_NE(row.find("\t" + ReplaceAll(stored, ".", ",") + "\t"), std::string::npos) << stored << "\n" << money.out;
+  EXPECT_NE(money.out.find("\nDokladů: 1   Celkem: "), std::string::npos) << money.out;
   // A folder named relative to the current one is the same database, not the
   // program's folder.
   const std::string here = "cd '" + dir.Path() + "' &&";

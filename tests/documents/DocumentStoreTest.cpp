@@ -283,6 +283,8 @@ TEST_F(TDocumentStoreTest, RegisterOfEarlierDocuments) {
       {"the plate block wins over the vehicle line",
        block("%VEH_TAG%", "9Z9 9999") + block("%VEHICLE%", "Audi, RZ: 1A1 1111"), "", "9Z9 9999", pmCash, false, 0},
       {"a stored total that is no number", block("%DOC_TOTAL%", "abc"), "", "", pmCash, false, 0},
+      {"a stored total beyond any invoice", block("%DOC_TOTAL%", "1e300"), "", "", pmCash, false, 0},
+      {"a negative total (a credit)", block("%DOC_TOTAL%", "-120.50"), "", "", pmCash, true, -120.5},
       {"nothing stored", "<html></html>", "", "", pmCash, false, 0},
   };
   for (const TCase& c : cases) {
