@@ -11,6 +11,7 @@
 #include "storage/Codec.h"
 #include "storage/File.h"
 #include "storage/FileSystemSetup.h"
+#include "storage/NumberText.h"
 
 namespace bench_documents {
 
@@ -42,9 +43,9 @@ struct TBenchData {
     customer.firstName = "Jiří";
     fs::create_directories(dir + "invoice");
     for (int i = 1; i <= kStored; ++i) {
-      TDocumentInfo info = Info(std::to_string(20260000 + i), EncodeDate(2026, 1 + i % 12, 1 + i % 28));
+      TDocumentInfo info = Info(DotInteger(20260000 + i), EncodeDate(2026, 1 + i % 12, 1 + i % 28));
       TBuiltDocument doc = BuildDocumentText(InvoiceTemplates(), Record(3 + i % 5, i), customer, vehicle, info);
-      WriteWholeFile(dir + "invoice/" + std::to_string(20260000 + i) + ".html", Utf8ToCp1250(doc.text + "\r\n"));
+      WriteWholeFile(dir + "invoice/" + DotInteger(20260000 + i) + ".html", Utf8ToCp1250(doc.text + "\r\n"));
     }
   }
   static TDocumentInfo Info(const std::string& number, TDateTime date) {
@@ -63,7 +64,7 @@ struct TBenchData {
       a.itemType = i % 3 == 0 ? kItemActivity : kItemMaterial;
       a.price = 100.0f + static_cast<float>(i);
       a.count = 1.5f;
-      a.text = "Položka číslo " + std::to_string(i) + " – díl & práce";
+      a.text = "Položka číslo " + DotInteger(i) + " – díl & práce";
       list.push_back(a);
     }
     Tzaznam r;

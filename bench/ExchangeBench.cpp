@@ -7,6 +7,7 @@
 #include "exchange/XmlDocument.h"
 #include "servicebook/Activities.h"
 #include "storage/DateTime.h"
+#include "storage/NumberText.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ const TBook& Book500() {
     for (int i = 0; i < 500; ++i) {
       Tzaznam r;
       InitRecord(r, 1, kKindDone);
-      r.db.globalId = "REC:dilna-" + std::to_string(10000000 + i);
+      r.db.globalId = "REC:dilna-" + DotInteger(10000000 + i);
       r.db.km = 1000 * i;
       r.db.date = EncodeDate(2000 + i / 40, 1 + i % 12, 1 + i % 28);
       r.db.priceWrk = 1234.5f;

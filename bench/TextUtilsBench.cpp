@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "storage/Codec.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 
 namespace {
@@ -31,8 +32,8 @@ const std::vector<std::string>& VehicleLines() {
     std::vector<std::string> out;
     out.reserve(kLines);
     for (size_t i = 0; i < kLines; ++i) {
-      std::string plate = std::to_string(1 + rng() % 9) + "B" + std::to_string(rng() % 10) + " " +
-                          std::to_string(1000 + rng() % 9000);
+      std::string plate = DotInteger(1 + rng() % 9) + "B" + DotInteger(rng() % 10) + " " +
+                          DotInteger(1000 + rng() % 9000);
       std::string vin = "TMB";
       for (int k = 0; k < 14; ++k) vin.push_back("ABCDEFGHJKLMNPRSTUVWXYZ0123456789"[rng() % 33]);
       out.push_back(std::string(owners[rng() % 8]) + " | " + models[rng() % 8] + " | " + engines[rng() % 5] +

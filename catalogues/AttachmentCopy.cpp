@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "catalogues/AttachmentNames.h"
+#include "storage/NumberText.h"
 #include "storage/SystemErrorText.h"
 
 namespace {
@@ -178,6 +179,6 @@ std::string NotCopiedText(const std::vector<TNotCopied>& notCopied, const std::s
                                       : std::string("tento druh souboru nelze kopírovat")) +
             ")";
   }
-  if (notCopied.size() > kShown) text += "\n  … a další (" + std::to_string(notCopied.size() - kShown) + ")";
+  if (notCopied.size() > kShown) text += "\n  … a další (" + DotInteger(notCopied.size() - kShown) + ")";
   return text;
 }

@@ -3,10 +3,11 @@
 #include "catalogues/AttachmentNames.h"
 #include "catalogues/ContactRecord.h"
 #include "storage/CarDb.h"
+#include "storage/NumberText.h"
 
 namespace {
 
-std::string IdText(int32_t id) { return " (ID#" + std::to_string(id) + ")"; }
+std::string IdText(int32_t id) { return " (ID#" + DotInteger(id) + ")"; }
 
 std::string VehicleName(TCustomCarDb* cars, int32_t id) {
   Tautomobil v;

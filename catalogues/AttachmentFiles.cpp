@@ -15,6 +15,7 @@
 #include "storage/File.h"
 #include "storage/FileSystem.h"
 #include "storage/IoFaults.h"
+#include "storage/NumberText.h"
 #include "storage/Random.h"
 #include "storage/RealFileSystem.h"
 #include "storage/VirtualFileSystem.h"
@@ -340,7 +341,7 @@ bool WriteAttachmentDescription(const TAttachmentPlace& place, const std::string
   if (!place.fs->ForceDirectories(ParentPath(description))) return false;
   // Complete before it replaces the old text.
   const std::string real = AttachmentRealPath(place, description);
-  const std::string temporary = ParentPath(real) + "/.garvdesc" + std::to_string(RandomBelow(1000000000)) + ".tmp";
+  const std::string temporary = ParentPath(real) + "/.garvdesc" + DotInteger(RandomBelow(1000000000)) + ".tmp";
   if (!WriteNewFile(temporary, utf8 ? text : Utf8ToCp1250(text))) return false;
   if (std::rename(temporary.c_str(), real.c_str()) != 0) {
     ::unlink(temporary.c_str());

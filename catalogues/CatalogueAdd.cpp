@@ -20,7 +20,7 @@ std::string Refuse(const char* message) {
 template <typename R>
 std::string Store(TCustomDb* store, R& record, const std::string& name, const char* what) {
   if (!CreateCatalogueRecord(store, record)) return Refuse(kAddFailed);
-  LogTrace(1, std::string("Add ") + what + " ID#" + std::to_string(record.ID) + " " + record.name);
+  LogTrace(1, std::string("Add ") + what + " ID#" + DotInteger(record.ID) + " " + record.name);
   return name;
 }
 

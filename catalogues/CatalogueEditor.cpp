@@ -7,6 +7,7 @@
 #include "storage/Collation.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ int TCatalogueEditor::AddEntry(TCatalogueLevel level, int32_t parentID) {
     ShowMessage("Chyba", "Nepodařilo se vložit záznam do DB.", TMsgIcon::Error);
     return -1;
   }
-  LogTrace(1, std::string("Catalogue: add ") + CatalogueLevelTag(level) + " ID#" + std::to_string(ID(level, position)));
+  LogTrace(1, std::string("Catalogue: add ") + CatalogueLevelTag(level) + " ID#" + DotInteger(ID(level, position)));
   return position;
 }
 
@@ -236,7 +237,7 @@ void TCatalogueEditor::Remove(TCatalogueLevel level, int p, std::vector<TRemoved
       subtypes[At(p)].ID = -1;
       break;
   }
-  const std::string what = std::string(CatalogueLevelTag(level)) + " ID#" + std::to_string(id);
+  const std::string what = std::string(CatalogueLevelTag(level)) + " ID#" + DotInteger(id);
   if (erased)
     LogTrace(1, "Catalogue: delete " + what);
   else

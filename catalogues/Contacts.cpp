@@ -11,6 +11,7 @@
 #include "storage/Errors.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 #include "storage/UrlCoding.h"
 
@@ -79,7 +80,7 @@ bool AddContact(TCustomDb& customers, TContactRecord& contact) {
     return false;
   }
   DecodeContact(reinterpret_cast<const uint8_t*>(bytes.data()), contact);
-  LogTrace(1, "Add contact ID#" + std::to_string(contact.ID) + " " + contact.firstName + " " + contact.surname);
+  LogTrace(1, "Add contact ID#" + DotInteger(contact.ID) + " " + contact.firstName + " " + contact.surname);
   return true;
 }
 
@@ -137,7 +138,7 @@ std::string DeleteContactQuestion(TCustomCarDb& cars, int32_t contactID) {
 
 TContactDelete DeleteContact(TCustomDb& customers, TCustomCarDb& cars, TContactRecord& contact) {
   if (!AskYesNo("Dotaz", DeleteContactQuestion(cars, contact.ID), false)) return TContactDelete::Cancelled;
-  LogTrace(1, "Delete contact ID#" + std::to_string(contact.ID));
+  LogTrace(1, "Delete contact ID#" + DotInteger(contact.ID));
   for (int32_t id : VehiclesOf(cars, contact.ID, nullptr)) {
     Tautomobil v;
     if (!cars.LoadCar(id, v)) continue;

@@ -47,7 +47,7 @@ class TParser {
 
  private:
   void Problem(const std::string& reason) {
-    out_.problems.push_back("line " + std::to_string(line_) + ": " + reason);
+    out_.problems.push_back("line " + DotInteger(line_) + ": " + reason);
   }
 
   void Make(const std::string& rest) {
@@ -229,8 +229,8 @@ bool LoadFiles(const TCatalogue& catalogue, const std::vector<std::string>& path
   for (const TStartingCatalogue& data : files)
     for (const TStartingConcern& c : data.concerns) loader.Concern(c);
   for (const std::string& p : problems) LogError("Starting catalogue: " + p, false);
-  LogTrace(1, "Starting catalogue: " + std::to_string(n.makes) + " makes, " + std::to_string(n.models) + " models, " +
-                  std::to_string(n.engines) + " engines");
+  LogTrace(1, "Starting catalogue: " + DotInteger(n.makes) + " makes, " + DotInteger(n.models) + " models, " +
+                  DotInteger(n.engines) + " engines");
   if (counts) *counts = n;
   return n.concerns > 0;
 }

@@ -28,7 +28,7 @@ std::string ResolveName(const std::string& value, TCustomDb* store, bool (*read)
 }
 
 std::string Prefixed(int32_t id, const std::string& name) {
-  return id >= 0 ? "%{" + std::to_string(id) + "}" + name : name;
+  return id >= 0 ? "%{" + DotInteger(id) + "}" + name : name;
 }
 
 void Format(const TVINEntry& e, const TCatalogue& c, std::vector<std::string>& out) {

@@ -52,8 +52,8 @@ std::string WithCurrency(double value, const TBuildSettings& s) { return MoneyTe
 std::string ItemNameHtml(const std::string& text) { return EncodeHtmlLines(text, "<br>"); }
 
 void AddFontParameters(TParameters& p, int fontSize) {
-  AddParameter(p, "%FONT_SIZE%", std::to_string(fontSize), 0);
-  AddParameter(p, "%FONT_SIZE_PRIV%", std::to_string(fontSize), pfUnmarked);
+  AddParameter(p, "%FONT_SIZE%", DotInteger(fontSize), 0);
+  AddParameter(p, "%FONT_SIZE_PRIV%", DotInteger(fontSize), pfUnmarked);
 }
 
 // A row of the item list. A count of 0 leaves the amounts blank; a negative
@@ -133,19 +133,19 @@ TParameters PageParameters(const TPageState& page, int itemsPerPage, const TDocu
   const TConfig& c = Config();
   const bool transfer = info.PaymentMethod == pmTransfer;
   TParameters p;
-  AddParameter(p, "%MAX_ITEMS_PER_PAGE%", std::to_string(itemsPerPage), 0);
+  AddParameter(p, "%MAX_ITEMS_PER_PAGE%", DotInteger(itemsPerPage), 0);
   AddParameter(p, "%LAST_PAGE_CLASS%", ClassText(page.last), pfRaw | pfUnmarked);
   AddParameter(p, "%MULTI_PAGE_CLASS%", ClassText(page.multiPage), pfRaw | pfUnmarked);
   AddParameter(p, "%PAGE_STR%",
-               page.multiPage ? "Stránka " + std::to_string(page.number) + "/" + std::to_string(page.count) : "", 0);
+               page.multiPage ? "Stránka " + DotInteger(page.number) + "/" + DotInteger(page.count) : "", 0);
   AddParameter(p, "%CURRENCY%", s.currency, pfUnmarked);
   AddParameter(p, "%DOCUMENT_NUMBER%", info.DocumentNumber, pfUnmarked);
   AddParameter(p, "%DOCUMENT_DATE%", DocDateText(info.DocumentDate), 0);
   AddParameter(p, "%INVOICE_PAYDATE%", DocDateText(info.PayDate), 0);
   AddParameter(p, "%LABEL%", info.Label, pfRaw);
   if (info.PaymentMethod <= pmTransfer) AddParameter(p, "%PAYMENT_METHOD_ID%", PaymentMethodId(info.PaymentMethod), 0);
-  AddParameter(p, "%FONT_SIZE%", std::to_string(info.FontSize), 0);
-  AddParameter(p, "%FONT_SIZE_PRIV%", std::to_string(info.FontSize), pfUnmarked);
+  AddParameter(p, "%FONT_SIZE%", DotInteger(info.FontSize), 0);
+  AddParameter(p, "%FONT_SIZE_PRIV%", DotInteger(info.FontSize), pfUnmarked);
   AddParameter(p, "%TOTAL_PRICE%", MoneyText(page.base), 0);
   AddParameter(p, "%TOTAL_TAX_PRICE%", MoneyText(page.total), pfUnmarked);
   AddParameter(p, "%TOTAL_TAX_PRICE_WORDS%", WordsText(page.total), pfUnmarked);
@@ -188,8 +188,8 @@ TParameters PageParameters(const TPageState& page, int itemsPerPage, const TDocu
   AddParameter(p, "%QR_PAYMENT_CLASS%", ClassText(!whole.svg.empty()), pfRaw | pfUnmarked);
   AddParameter(p, "%VAT_RECAP%", whole.recapRows, pfRaw | pfUnmarked);
   AddParameter(p, "%VAT_RECAP_CLASS%", ClassText(page.last && whole.recapVisible), pfRaw | pfUnmarked);
-  AddParameter(p, "%PAGE_NUMBER%", std::to_string(page.number), 0);
-  AddParameter(p, "%NUM_PAGES%", std::to_string(page.count), 0);
+  AddParameter(p, "%PAGE_NUMBER%", DotInteger(page.number), 0);
+  AddParameter(p, "%NUM_PAGES%", DotInteger(page.count), 0);
   return p;
 }
 

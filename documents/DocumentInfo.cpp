@@ -69,7 +69,7 @@ void LoadDocumentInfo(TDocumentInfo& info, const std::string& stored) {
   info.AccountNumber = GetParameterValue(p, "%ACCOUNT_NUMBER%", info.AccountNumber, false);
   info.Iban = GetParameterValue(p, "%IBAN%", info.Iban, false);
   info.TransactionId = GetParameterValue(p, "%TRANSACTION_ID%", info.TransactionId, false);
-  long long font = ParseInteger(GetParameterValue(p, "%FONT_SIZE%", std::to_string(info.FontSize), false), info.FontSize);
+  long long font = ParseInteger(GetParameterValue(p, "%FONT_SIZE%", DotInteger(info.FontSize), false), info.FontSize);
   info.FontSize = static_cast<int>(std::clamp<long long>(font, 5, 36));
   info.TransactionFeePct = FeeValue(p, "%TRANSACTION_FEE_PCT%", info.TransactionFeePct, 100);
   info.TransactionFee = FeeValue(p, "%TRANSACTION_FEE%", info.TransactionFee, 10000);

@@ -1,5 +1,7 @@
 #include "documents/DocumentRecords.h"
 
+#include "storage/NumberText.h"
+
 bool ReadOwnerContact(TCustomDb* customers, int32_t id, TContactRecord& contact) {
   InitContact(contact);
   std::string bytes;
@@ -12,11 +14,11 @@ bool ReadOwnerContact(TCustomDb* customers, int32_t id, TContactRecord& contact)
 bool LoadDocumentSubjects(TCustomRecDb& records, TCustomCarDb& cars, TCustomDb* customers, int32_t recordId,
                           Tzaznam& record, Tautomobil& vehicle, TContactRecord& customer, std::string& error) {
   if (recordId < 0 || !records.LoadCarRecord(recordId, record)) {
-    error = "Záznam " + std::to_string(recordId) + " nelze načíst.";
+    error = "Záznam " + DotInteger(recordId) + " nelze načíst.";
     return false;
   }
   if (!cars.LoadCar(record.db.carID, vehicle)) {
-    error = "Vozidlo " + std::to_string(record.db.carID) + " záznamu " + std::to_string(recordId) + " nelze načíst.";
+    error = "Vozidlo " + DotInteger(record.db.carID) + " záznamu " + DotInteger(recordId) + " nelze načíst.";
     return false;
   }
   ReadOwnerContact(customers, vehicle.ownerID, customer);

@@ -156,12 +156,12 @@ TRegisterSum SumRows(const std::vector<TDocumentRow>& rows, const std::vector<si
 
 std::string RegisterSumText(const TRegisterSum& sum, const std::string& currency) {
   auto money = [&](double value) { return GroupedMoneyText(value) + " " + currency; };
-  std::string text = "Dokladů: " + std::to_string(sum.documents) + "   Celkem: " + money(sum.total);
+  std::string text = "Dokladů: " + DotInteger(sum.documents) + "   Celkem: " + money(sum.total);
   if (sum.unpaid != 0) text += "   z toho nezaplaceno: " + money(sum.unpaid);
   if (sum.proformas > 0)
-    text += "   Proforma faktury (" + std::to_string(sum.proformas) + "), nezapočteny: " + money(sum.proformaTotal);
+    text += "   Proforma faktury (" + DotInteger(sum.proformas) + "), nezapočteny: " + money(sum.proformaTotal);
   if (sum.unknownTotals > 0)
-    text += "   Bez známé částky: " + std::to_string(sum.unknownTotals);
+    text += "   Bez známé částky: " + DotInteger(sum.unknownTotals);
   return text;
 }
 
@@ -180,7 +180,7 @@ std::vector<TMonthEntry> RegisterMonths(TDateTime today) {
     TMonthEntry m;
     m.year = index / 12;
     m.month = index % 12 + 1;
-    m.text = std::to_string(m.month) + "/" + std::to_string(m.year);
+    m.text = DotInteger(m.month) + "/" + DotInteger(m.year);
     months.push_back(m);
   }
   return months;

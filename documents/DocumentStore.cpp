@@ -9,6 +9,7 @@
 #include "storage/Codec.h"
 #include "storage/Errors.h"
 #include "storage/FileSystemSetup.h"
+#include "storage/NumberText.h"
 #include "storage/TextFiles.h"
 #include "storage/TextUtils.h"
 #include "storage/UrlCoding.h"
@@ -33,7 +34,7 @@ const char* InvoiceFolder(int type) { return DocumentFolder(InvoiceKind(type)); 
 std::string DocumentNumberProblem(const std::string& number) {
   if (number.empty()) return "Zadejte číslo dokladu.";
   if (Utf8Length(number) > kMaxDocumentNumber)
-    return "Číslo dokladu může mít nejvýše " + std::to_string(kMaxDocumentNumber) + " znaků.";
+    return "Číslo dokladu může mít nejvýše " + DotInteger(kMaxDocumentNumber) + " znaků.";
   if (number[0] == '.') return "Číslo dokladu nesmí začínat tečkou.";
   return "";
 }
@@ -63,7 +64,7 @@ std::string NextDocumentNumber(const std::string& folder, int year) {
 std::string NextSequenceNumber(const std::string& folder) {
   long long highest = HighestNumber(folder + "\\*.html", 0);
   if (highest == LLONG_MAX) --highest;
-  return std::to_string(highest + 1);
+  return DotInteger(highest + 1);
 }
 
 bool DeleteDocumentFiles(const S_FileName& file) {

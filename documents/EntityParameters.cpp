@@ -1,6 +1,7 @@
 #include "documents/EntityParameters.h"
 
 #include "documents/ValueFormats.h"
+#include "storage/NumberText.h"
 
 void AddVehicleParameters(TParameters& p, const Tautomobil& v) {
   AddParameter(p, "%VEH_TAG%", v.tag, 0);
@@ -13,7 +14,7 @@ void AddVehicleParameters(TParameters& p, const Tautomobil& v) {
   AddParameter(p, "%VEH_VIN%", v.vin, 0);
   AddParameter(p, "%VEH_ENGCODE%", v.engineNumber, 0);
   AddParameter(p, "%VEH_COMMENTS%", v.comments, 0);
-  AddParameter(p, "%VEH_ID%", std::to_string(v.ID), 0);
+  AddParameter(p, "%VEH_ID%", DotInteger(v.ID), 0);
 }
 
 std::string CustomerNameText(const TContactRecord& c) {
@@ -37,12 +38,12 @@ void AddCustomerParameters(TParameters& p, const TContactRecord& c) {
   AddParameter(p, "%CUS_OTHERCONTACT%", c.other, 0);
   AddParameter(p, "%CUS_ICO%", c.ico, 0);
   AddParameter(p, "%CUS_DIC%", c.dic, 0);
-  AddParameter(p, "%CUS_ID%", std::to_string(c.ID), 0);
+  AddParameter(p, "%CUS_ID%", DotInteger(c.ID), 0);
 }
 
 void AddRecordParameters(TParameters& p, const Tzaznam& r) {
   const TzaznamDb& d = r.db;
-  AddParameter(p, "%REC_KM%", d.km < 0 ? "" : std::to_string(d.km), 0);
+  AddParameter(p, "%REC_KM%", d.km < 0 ? "" : DotInteger(d.km), 0);
   AddParameter(p, "%REC_DATE%", DocDateText(RecordDate(d)), 0);
   AddParameter(p, "%REC_KIND%", KindToText(d.kind), 0);
   AddParameter(p, "%REC_PRICEWRK%", MoneyText(d.priceWrk), 0);
@@ -50,11 +51,11 @@ void AddRecordParameters(TParameters& p, const Tzaznam& r) {
   AddParameter(p, "%REC_TIME%", MinutesTimeText(d.time), 0);
   // A negative duration means "not given".
   AddParameter(p, "%REC_DURATION%", d.duration < 0 ? "" : MinutesTimeText(d.duration), 0);
-  AddParameter(p, "%REC_INVOICENR%", std::to_string(d.invoiceNr), 0);
-  AddParameter(p, "%REC_CONTRACTNR%", std::to_string(d.contractNr), 0);
-  AddParameter(p, "%REC_RECEIPTNR%", std::to_string(d.receiptNr), 0);
+  AddParameter(p, "%REC_INVOICENR%", DotInteger(d.invoiceNr), 0);
+  AddParameter(p, "%REC_CONTRACTNR%", DotInteger(d.contractNr), 0);
+  AddParameter(p, "%REC_RECEIPTNR%", DotInteger(d.receiptNr), 0);
   AddParameter(p, "%REC_DESCRIPTION%", r.description, 0);
-  AddParameter(p, "%REC_ID%", std::to_string(d.ID), 0);
+  AddParameter(p, "%REC_ID%", DotInteger(d.ID), 0);
 }
 
 std::string DescribeVehicle(const Tautomobil& v) {

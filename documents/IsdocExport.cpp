@@ -203,7 +203,7 @@ std::string IsdocXml(const TIsdocInput& input) {
   TWriter w;
   xmlNodePtr root = w.Root("Invoice");
   xmlNewProp(root, BAD_CAST "version", BAD_CAST "6.0.2");
-  w.Add(root, "DocumentType", std::to_string(input.documentType));
+  w.Add(root, "DocumentType", DotInteger(input.documentType));
   w.Add(root, "ID", input.number);
   w.Add(root, "UUID", input.uuid);
   w.Add(root, "IssuingSystem", "Garvel");
@@ -228,7 +228,7 @@ std::string IsdocXml(const TIsdocInput& input) {
   int id = 0;
   for (const TLine& l : lines) {
     xmlNodePtr line = w.Add(linesNode, "InvoiceLine");
-    w.Add(line, "ID", std::to_string(++id));
+    w.Add(line, "ID", DotInteger(++id));
     w.Add(line, "InvoicedQuantity", Quantity(l.count));
     w.Add(line, "LineExtensionAmount", Amount(l.base));
     w.Add(line, "LineExtensionAmountTaxInclusive", Amount(l.total));
@@ -304,12 +304,12 @@ TIsdocReport IsdocExportReport(const std::vector<TIsdocResult>& results, size_t 
   report.complete = saved == requested;
   report.caption = report.complete ? "Hotovo" : saved > 0 ? "Upozornění" : "Chyba";
   report.text = saved == 0 ? "Žádný soubor ISDOC nebyl uložen."
-                           : "Soubory ISDOC uložené do složky " + dir + ": " + std::to_string(saved) +
-                                 (report.complete ? std::string() : " z " + std::to_string(requested)) + ".";
+                           : "Soubory ISDOC uložené do složky " + dir + ": " + DotInteger(saved) +
+                                 (report.complete ? std::string() : " z " + DotInteger(requested)) + ".";
   if (!refused.empty()) report.text += "\n\nTyto doklady uloženy nebyly:\n" + refused;
   if (untried > 0)
     report.text += std::string(refused.empty() ? "\n\n" : "\n") + "Export byl přerušen; zbývající doklady (" +
-                   std::to_string(untried) + ") uloženy nebyly.";
+                   DotInteger(untried) + ") uloženy nebyly.";
   return report;
 }
 

@@ -6,6 +6,7 @@
 #include "documents/GarvGraph.h"
 #include "storage/DateText.h"
 #include "storage/DateTime.h"
+#include "storage/NumberText.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void TGarvPrinter::Decorate() {
   if (!PageShown()) return;
   const int size = canvas_.FontSize();
   canvas_.SetFontSize(8);
-  const std::string pageText = title_ + " Str. " + std::to_string(page_);
+  const std::string pageText = title_ + " Str. " + DotInteger(page_);
   const int h = canvas_.TextHeight(pageText);
   const int bottom = canvas_.PageHeight() - h;
   canvas_.DrawText(left_ + right_ / 2 - canvas_.TextWidth(pageText) / 2, bottom, pageText);

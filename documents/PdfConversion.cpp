@@ -166,10 +166,10 @@ bool ConvertToPdf(const S_FileName& pdf, const S_FileName& html) {
   }
   if (!IsPdf(temporary)) {
     unlink(temporary.c_str());
-    ReportConversion(destination, "převodník skončil s kódem " + std::to_string(run.exitCode), run.output);
+    ReportConversion(destination, "převodník skončil s kódem " + DotInteger(run.exitCode), run.output);
     return false;
   }
-  if (run.exitCode != 0) LogError("PDF converter ended with code " + std::to_string(run.exitCode) + ": " + destination, false);
+  if (run.exitCode != 0) LogError("PDF converter ended with code " + DotInteger(run.exitCode) + ": " + destination, false);
   if (std::rename(temporary.c_str(), destination.c_str()) != 0) {
     unlink(temporary.c_str());
     ReportConversion(destination, "soubor nelze zapsat", "");

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "storage/NumberText.h"
+
 bool EncodeQrSymbol(const std::string& bytes, TQrSymbol& symbol) {
   symbol = TQrSymbol{};
   if (bytes.empty()) return false;
@@ -22,7 +24,7 @@ bool EncodeQrSymbol(const std::string& bytes, TQrSymbol& symbol) {
 }
 
 std::string QrSvg(const TQrSymbol& symbol) {
-  const std::string side = std::to_string(symbol.width + 2 * kQrQuietZone);
+  const std::string side = DotInteger(symbol.width + 2 * kQrQuietZone);
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + side + " " + side +
                     "\" shape-rendering=\"crispEdges\"><rect width=\"" + side + "\" height=\"" + side +
                     "\" fill=\"#fff\"/><path fill=\"#000\" d=\"";
@@ -36,8 +38,8 @@ std::string QrSvg(const TQrSymbol& symbol) {
       }
       const int start = x;
       while (x < symbol.width && symbol.Dark(x, y)) ++x;
-      svg += "M" + std::to_string(start + kQrQuietZone) + " " + std::to_string(y + kQrQuietZone) + "h" +
-             std::to_string(x - start) + "v1h-" + std::to_string(x - start) + "z";
+      svg += "M" + DotInteger(start + kQrQuietZone) + " " + DotInteger(y + kQrQuietZone) + "h" +
+             DotInteger(x - start) + "v1h-" + DotInteger(x - start) + "z";
     }
   }
   svg += "\"/></svg>";

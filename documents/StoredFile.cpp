@@ -6,13 +6,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "storage/NumberText.h"
 #include "storage/Random.h"
 
 std::string HiddenTempBeside(const std::string& realPath, const std::string& extension) {
   size_t slash = realPath.rfind('/');
   std::string folder = slash == std::string::npos ? "" : realPath.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? realPath : realPath.substr(slash + 1);
-  return folder + "." + name + "." + std::to_string(RandomBelow(1000000)) + ".tmp" + extension;
+  return folder + "." + name + "." + DotInteger(RandomBelow(1000000)) + ".tmp" + extension;
 }
 
 bool ReplaceFileContents(const std::string& realPath, const std::string& bytes, std::string& error) {

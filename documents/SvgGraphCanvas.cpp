@@ -38,7 +38,7 @@ std::string Escaped(const std::string& text) {
 
 void TSvgGraphCanvas::Clear(uint32_t color) {
   body_.clear();
-  body_ += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(width_) + "\" height=\"" + std::to_string(height_) +
+  body_ += "<rect x=\"0\" y=\"0\" width=\"" + DotInteger(width_) + "\" height=\"" + DotInteger(height_) +
            "\" fill=\"" + Colour(color) + "\"/>\n";
 }
 
@@ -47,7 +47,7 @@ void TSvgGraphCanvas::Line(int x1, int y1, int x2, int y2, uint32_t color, int w
   // SVG numbers take a full stop whatever the desktop's locale.
   body_ += "<line x1=\"" + DotFixed(x1 + 0.5, 1) + "\" y1=\"" + DotFixed(y1 + 0.5, 1) + "\" x2=\"" + DotFixed(x2 + 0.5, 1) +
            "\" y2=\"" + DotFixed(y2 + 0.5, 1) + "\" stroke=\"" + Colour(color) + "\" stroke-width=\"" +
-           std::to_string(width < 1 ? 1 : width) + "\"" + (dashed ? " stroke-dasharray=\"4,3\"" : "") + "/>\n";
+           DotInteger(width < 1 ? 1 : width) + "\"" + (dashed ? " stroke-dasharray=\"4,3\"" : "") + "/>\n";
 }
 
 void TSvgGraphCanvas::FillRect(int left, int top, int right, int bottom, uint32_t color) {
@@ -62,14 +62,14 @@ int TSvgGraphCanvas::TextWidth(const std::string& text) const { return 6 * stati
 
 void TSvgGraphCanvas::Text(int x, int y, const std::string& text, uint32_t color) {
   // y is the top of the text; SVG places the baseline.
-  body_ += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + 10) + "\" fill=\"" + Colour(color) +
+  body_ += "<text x=\"" + DotInteger(x) + "\" y=\"" + DotInteger(y + 10) + "\" fill=\"" + Colour(color) +
            "\">" + Escaped(text) + "</text>\n";
 }
 
 std::string TSvgGraphCanvas::Document() const {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-         std::to_string(width_) + "\" height=\"" + std::to_string(height_) + "\" viewBox=\"0 0 " +
-         std::to_string(width_) + " " + std::to_string(height_) +
+         DotInteger(width_) + "\" height=\"" + DotInteger(height_) + "\" viewBox=\"0 0 " +
+         DotInteger(width_) + " " + DotInteger(height_) +
          "\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"10\" shape-rendering=\"crispEdges\">\n" + body_ +
          "</svg>\n";
 }

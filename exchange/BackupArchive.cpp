@@ -15,6 +15,7 @@
 #include "exchange/BackupNames.h"
 #include "storage/Codec.h"
 #include "storage/IoFaults.h"
+#include "storage/NumberText.h"
 #include "storage/Random.h"
 #include "storage/SystemErrorText.h"
 #include "storage/RealFileSystem.h"
@@ -130,7 +131,7 @@ std::string ZipErrorText(const zip_error_t* error, int systemError) {
   if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
     return SystemErrorText(zip_error_code_system(error));
   if (code == ZIP_ER_MEMORY) return SystemErrorText(ENOMEM);
-  return "Chyba při vytváření archivu ZIP (kód " + std::to_string(code) + ").";
+  return "Chyba při vytváření archivu ZIP (kód " + DotInteger(code) + ").";
 }
 
 class TArchiveWriter {
@@ -494,7 +495,7 @@ TBackupResult CreateBackup(const std::string& archive, const std::vector<std::st
   // archive; the random part keeps two backups apart.
   const std::string name = archive.substr(folder.size());
   RemoveStalePartialArchives(folder, log);
-  const std::string temporary = folder + "." + name + "." + std::to_string(RandomBelow(1000000000)) + ".part";
+  const std::string temporary = folder + "." + name + "." + DotInteger(RandomBelow(1000000000)) + ".part";
   // The archive is written into a file made now: a folder that takes no
   // file is said at once, not after everything has been packed.
   const int fd =
@@ -528,7 +529,7 @@ TBackupResult CreateBackup(const std::string& archive, const std::vector<std::st
   writer.AddText("mapping.txt", Utf8ToCp1250(MappingText(packed)));
   log("Kopírování dokončeno");
   log(std::string(46, '='));
-  log("Komprimuji " + Quoted(std::to_string(result.files) + " souborů") + " -> " + Quoted(archive));
+  log("Komprimuji " + Quoted(DotInteger(result.files) + " souborů") + " -> " + Quoted(archive));
   bool ok = !packed.empty() || writer.Cancelled();
   if (!ok) error("Žádná ze složek dat nebyla nalezena.");
   ok = ok && writer.Close();

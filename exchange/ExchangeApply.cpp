@@ -10,6 +10,7 @@
 #include "storage/Errors.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 #include "storage/SaveStages.h"
 #include "storage/TextUtils.h"
 
@@ -212,7 +213,7 @@ class TApplier {
         // Told with the final message, after everything else is written.
         const TRecordFields& d = changes_.newRecords[i].record.db;
         if (skippedTexts_.size() < kSkippedShown)
-          skippedTexts_.push_back("Nemohu nalézt vozidlo k záznamu \"" + std::to_string(d.km) + " @ " +
+          skippedTexts_.push_back("Nemohu nalézt vozidlo k záznamu \"" + DotInteger(d.km) + " @ " +
                                   DateText(d.date) + "\". Záznam nebude vložen!");
         ++result_.skipped;
       }
@@ -242,7 +243,7 @@ class TApplier {
       DecodeContact(Bytes(bytes), c);
       index_.ContactStored(c);
       Stored(changes_.fileContacts, changes_.newContacts[i].globalId, c.ID);
-      LogTrace(1, "Add contact ID#" + std::to_string(c.ID) + " " + c.firstName + " " + c.surname +
+      LogTrace(1, "Add contact ID#" + DotInteger(c.ID) + " " + c.firstName + " " + c.surname +
                       " (exchange file)");
       Applied();
       result_.contactsChanged = true;
@@ -255,7 +256,7 @@ class TApplier {
       if (!Go()) return false;
       if (!stores_.customers->WriteRecord(EncodedContact(c))) return Fail(kWriteFailed);
       index_.ContactStored(c);
-      LogTrace(1, "Change contact ID#" + std::to_string(c.ID) + " (exchange file)");
+      LogTrace(1, "Change contact ID#" + DotInteger(c.ID) + " (exchange file)");
       Applied();
       result_.contactsChanged = true;
     }
@@ -283,7 +284,7 @@ class TApplier {
       }
       index_.VehicleStored(v);
       Stored(changes_.fileVehicles, v.globalId, v.ID);
-      LogTrace(1, "Car ID#" + std::to_string(v.ID) + ": added from exchange file");
+      LogTrace(1, "Car ID#" + DotInteger(v.ID) + ": added from exchange file");
       result_.vehicles.insert(v.ID);
       Applied();
     }
@@ -301,7 +302,7 @@ class TApplier {
         return Fail(e.what());
       }
       index_.VehicleStored(v);
-      LogTrace(1, "Car ID#" + std::to_string(v.ID) + ": changed from exchange file");
+      LogTrace(1, "Car ID#" + DotInteger(v.ID) + ": changed from exchange file");
       result_.vehicles.insert(v.ID);
       Applied();
     }
@@ -320,7 +321,7 @@ class TApplier {
       // The store reports its own failure in a box.
       if (!stores_.records->CreateCarRecord(r, carID, r.db.globalId)) return Fail("");
       index_.RecordStored(r.db);
-      LogTrace(1, "Car ID#" + std::to_string(carID) + ": record ID#" + std::to_string(r.db.ID) +
+      LogTrace(1, "Car ID#" + DotInteger(carID) + ": record ID#" + DotInteger(r.db.ID) +
                       " added from exchange file");
       result_.vehicles.insert(carID);
       recordVehicles_.insert(carID);
@@ -333,7 +334,7 @@ class TApplier {
     for (auto& [i, r] : records_) {
       if (!Go()) return false;
       if (!stores_.records->SaveCarRecord(r)) return Fail("");
-      LogTrace(1, "Car ID#" + std::to_string(r.db.carID) + ": record ID#" + std::to_string(r.db.ID) +
+      LogTrace(1, "Car ID#" + DotInteger(r.db.carID) + ": record ID#" + DotInteger(r.db.ID) +
                       " changed from exchange file");
       result_.vehicles.insert(r.db.carID);
       recordVehicles_.insert(r.db.carID);
@@ -373,11 +374,11 @@ class TApplier {
     std::string text = result_.failed      ? "Přenos změn byl přerušen chybou."
                        : result_.cancelled ? "Přenos změn byl zastaven (Storno). Provedené změny zůstávají uloženy."
                                            : "Některé zvolené změny nebyly provedeny.";
-    text += "\r\nProvedeno: " + std::to_string(result_.applied) + ", neprovedeno: " + std::to_string(notDone) + ".";
+    text += "\r\nProvedeno: " + DotInteger(result_.applied) + ", neprovedeno: " + DotInteger(notDone) + ".";
     for (const std::string& skipped : skippedTexts_) text += "\r\n" + skipped;
     const long long more = result_.skipped - static_cast<long long>(skippedTexts_.size());
     if (more > 0)
-      text += "\r\n… a " + std::to_string(more) + " " +
+      text += "\r\n… a " + DotInteger(more) + " " +
               PluralWord(more, "další záznam", "další záznamy", "dalších záznamů") + " bez vozidla.";
     ShowMessage("Upozornění", text, TMsgIcon::Warning);
   }

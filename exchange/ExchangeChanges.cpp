@@ -25,7 +25,7 @@ class TDiff {
     return *this;
   }
   TDiff& Field(const char* label, long long oldValue, long long newValue) {
-    if (oldValue != newValue) Shown(label, std::to_string(oldValue), std::to_string(newValue));
+    if (oldValue != newValue) Shown(label, DotInteger(oldValue), DotInteger(newValue));
     return *this;
   }
   // Compared by one pair of values, shown by another.
@@ -67,7 +67,7 @@ std::string DescriptionWithValues(const TRecordFields& db, const std::string& de
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string RecordLabel(const TRecordFields& d) { return std::to_string(d.km) + " @ " + DateText(d.date); }
+std::string RecordLabel(const TRecordFields& d) { return DotInteger(d.km) + " @ " + DateText(d.date); }
 
 std::string ContactName(const TContactRecord& c) { return Quoted(c.surname + ", " + c.firstName); }
 

@@ -3,6 +3,7 @@
 #include "exchange/ExchangeFormat.h"
 #include "exchange/IdentityHash.h"
 #include "exchange/XmlDocument.h"
+#include "storage/NumberText.h"
 
 std::string BuildExchangeDocument(const TExchangeExport& what) {
   C_XMLDocument document;
@@ -12,6 +13,6 @@ std::string BuildExchangeDocument(const TExchangeExport& what) {
   if (what.withVehicle) WriteVehicleNode(root, *what.vehicle, "vehicle", ownerHash);
   const std::string carHash = CarHash(*what.vehicle);
   for (const auto& [index, record] : what.records)
-    WriteRecordNode(root, *record, "rec" + std::to_string(index), carHash);
+    WriteRecordNode(root, *record, "rec" + DotInteger(index), carHash);
   return document.SaveToText();
 }

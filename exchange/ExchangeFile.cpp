@@ -3,6 +3,7 @@
 #include "storage/FileSystemSetup.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 
 namespace {
@@ -54,12 +55,12 @@ bool LoadExchangeFile(const S_FileName& file, TDeserializedData& data, std::stri
 
 std::string DroppedNodesText(size_t count) {
   const long long n = static_cast<long long>(count);
-  return std::to_string(n) + " " + PluralWord(n, "položku", "položky", "položek") + " souboru nelze přečíst.";
+  return DotInteger(n) + " " + PluralWord(n, "položku", "položky", "položek") + " souboru nelze přečíst.";
 }
 
 std::string UnreadableStoredText(size_t count) {
   const long long n = static_cast<long long>(count);
-  return "U " + std::to_string(n) + " " + PluralWord(n, "položky", "položek", "položek") +
+  return "U " + DotInteger(n) + " " + PluralWord(n, "položky", "položek", "položek") +
          " souboru nelze přečíst záznam uložený v databázi; nebudou převzaty.";
 }
 

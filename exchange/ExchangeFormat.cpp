@@ -23,7 +23,7 @@ namespace {
 
 constexpr size_t kGlobalIdChars = 31;
 
-std::string Int(long long v) { return std::to_string(v); }
+std::string Int(long long v) { return DotInteger(v); }
 
 class TNodeWriter {
  public:

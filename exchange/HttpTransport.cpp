@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "storage/NumberText.h"
+
 namespace {
 
 void GlobalInit() {
@@ -113,11 +115,11 @@ THttpResponse TCurlTransport::Perform(const THttpRequest& request, int timeoutMs
   curl_multi_remove_handle(multi.get(), e);
 
   if (!finished || result == CURLE_OPERATION_TIMEDOUT) {
-    response.error = "no answer within " + std::to_string(timeoutMs) + " ms";
+    response.error = "no answer within " + DotInteger(timeoutMs) + " ms";
     return response;
   }
   if (sink.tooLarge) {
-    response.error = "answer longer than " + std::to_string(kMaxAnswerBytes) + " bytes";
+    response.error = "answer longer than " + DotInteger(kMaxAnswerBytes) + " bytes";
     return response;
   }
   if (result != CURLE_OK) {

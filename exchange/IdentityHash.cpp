@@ -4,6 +4,7 @@
 
 #include "catalogues/ContactRecord.h"
 #include "storage/Codec.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 #include "storage/Vehicle.h"
 
@@ -24,7 +25,7 @@ std::string IdentityHash(std::string_view utf8Key) {
     uint64_t v = RotateLeft(static_cast<unsigned char>(bytes[k]), static_cast<unsigned>((13 * i) % 64));
     h ^= v * kMultipliers[i % 11];
   }
-  return std::to_string(static_cast<int64_t>(h));
+  return DotInteger(static_cast<int64_t>(h));
 }
 
 std::string EmptyKeyHash() { return IdentityHash(""); }

@@ -134,7 +134,7 @@ std::string RecordText(const Tzaznam& r, const TVatSettings& vat) {
 }
 
 uint64_t RecordKey(const Tzaznam& r, const TVatSettings& vat) {
-  const std::string text = std::to_string(DayNumber(r.db.date)) + "|" + std::to_string(r.db.km) + "|" + RecordText(r, vat);
+  const std::string text = DotInteger(DayNumber(r.db.date)) + "|" + DotInteger(r.db.km) + "|" + RecordText(r, vat);
   return std::hash<std::string>{}(text);
 }
 
@@ -179,7 +179,7 @@ std::string TripFromLine(const std::string& line, TDateTime date, int32_t km) {
   TTripRecord t;
   t.beginDate = t.endDate = date;
   t.beginTime = t.endTime = date;
-  if (km >= 0) t.beginKM = std::to_string(km);
+  if (km >= 0) t.beginKM = DotInteger(km);
   const std::string start = "Cesta ", arrow = " -> ", back = " a zpět";
   const size_t at = line.find(arrow);
   if (line.rfind(start, 0) == 0 && at != std::string::npos) {
@@ -327,7 +327,7 @@ class TImporter {
 
   void Fail(const std::string& what) {
     result_.failed = true;
-    result_.error = "Zápis do databáze selhal na řádku " + std::to_string(row_) + " souboru \"" +
+    result_.error = "Zápis do databáze selhal na řádku " + DotInteger(row_) + " souboru \"" +
                     sources_[source_].name + "\" (" + what + "). Řádky před ním zůstávají importovány.";
   }
 
@@ -360,7 +360,7 @@ class TImporter {
   }
 
   static std::string AnonymousKey(const Tautomobil& v) {
-    return FoldText(v.manufacturer) + "|" + FoldText(v.model) + "|" + std::to_string(v.year) + "|" + std::to_string(v.ownerID);
+    return FoldText(v.manufacturer) + "|" + FoldText(v.model) + "|" + DotInteger(v.year) + "|" + DotInteger(v.ownerID);
   }
 
   size_t AddVehicleEntry(const Tautomobil& v, bool fromRun) {
@@ -417,7 +417,7 @@ class TImporter {
       m.name = v.manufacturer;
       if (write_) {
         if (!CreateCatalogueRecord(stores_.manufacturers.get(), m)) throw EGarvelError("výrobce nelze přidat do katalogu");
-        LogTrace(1, "Add manufacturer ID#" + std::to_string(m.ID) + " " + m.name + " (sheet import)");
+        LogTrace(1, "Add manufacturer ID#" + DotInteger(m.ID) + " " + m.name + " (sheet import)");
       } else {
         m.ID = nextVirtual_--;
       }
@@ -440,7 +440,7 @@ class TImporter {
     r.name = v.model;
     if (write_) {
       if (!CreateCatalogueRecord(stores_.models.get(), r)) throw EGarvelError("model nelze přidat do katalogu");
-      LogTrace(1, "Add model ID#" + std::to_string(r.ID) + " " + r.name + " (sheet import)");
+      LogTrace(1, "Add model ID#" + DotInteger(r.ID) + " " + r.name + " (sheet import)");
     }
     ++result_.modelsAdded;
     make.models.emplace(model, v.model);
@@ -512,7 +512,7 @@ class TImporter {
     const bool multiLine = field == F::Description || field == F::MaterialText || field == F::VehicleComments;
     value = multiLine ? CrLfLines(value) : SingleLine(value);
     if (info.limit > 0 && Utf8Length(value) > info.limit) {
-      Issue(row_, field, value, "Hodnota je delší než " + std::to_string(info.limit) + " znaků; zkrácena.", false);
+      Issue(row_, field, value, "Hodnota je delší než " + DotInteger(info.limit) + " znaků; zkrácena.", false);
       value = Utf8Prefix(value, info.limit);
     }
     if (Cp1250ToUtf8(Utf8ToCp1250(value)) != value)
@@ -785,7 +785,7 @@ class TImporter {
         Fail("zákazníka nelze uložit");
         return SIZE_MAX;
       }
-      LogTrace(1, "Add contact ID#" + std::to_string(c.ID) + " " + c.firstName + " " + c.surname + " (sheet import)");
+      LogTrace(1, "Add contact ID#" + DotInteger(c.ID) + " " + c.firstName + " " + c.surname + " (sheet import)");
     } else {
       c.ID = nextVirtual_--;
     }
@@ -874,7 +874,7 @@ class TImporter {
     MatchCatalogue(v);
     if (write_) {
       stores_.cars->CreateCar(v, "");  // raises when refused
-      LogTrace(1, "Car ID#" + std::to_string(v.ID) + ": added from sheet import");
+      LogTrace(1, "Car ID#" + DotInteger(v.ID) + ": added from sheet import");
     } else {
       v.ID = nextVirtual_--;
     }
@@ -953,7 +953,7 @@ class TImporter {
     std::set<int32_t> touched;
     for (const auto& [id, count] : recordsAdded_) {
       touched.insert(id);
-      LogTrace(1, "Car ID#" + std::to_string(id) + ": " + std::to_string(count) + " records added from sheet import");
+      LogTrace(1, "Car ID#" + DotInteger(id) + ": " + DotInteger(count) + " records added from sheet import");
     }
     RefreshVehicleDates(*stores_.cars, *stores_.records, touched, options_.settings);
     if (stores_.cars) FlushFileSystemOf(stores_.cars->MainPath());
@@ -1035,22 +1035,22 @@ TDateOrder ResolveDateOrder(const TSheet& sheet, const TSheetMapping& mapping, b
 
 std::string ImportSummaryText(const TSheetImportResult& r) {
   auto line = [&](const char* what, const TSheetImportCount& c) {
-    std::string s = std::string(what) + (r.written ? ": přidáno " : ": přibude ") + std::to_string(c.added) +
-                    ", nalezeno v databázi " + std::to_string(c.matched);
-    if (c.filled > 0) s += (r.written ? ", doplněno " : ", doplní se ") + std::to_string(c.filled);
+    std::string s = std::string(what) + (r.written ? ": přidáno " : ": přibude ") + DotInteger(c.added) +
+                    ", nalezeno v databázi " + DotInteger(c.matched);
+    if (c.filled > 0) s += (r.written ? ", doplněno " : ", doplní se ") + DotInteger(c.filled);
     return s + "\n";
   };
   std::string text = line("Zákazníci", r.customers) + line("Vozidla", r.vehicles) + line("Záznamy", r.records);
   if (r.makesAdded > 0 || r.modelsAdded > 0)
-    text += std::string("Katalog:") + (r.written ? " přidáno" : " přibude") + " značek " + std::to_string(r.makesAdded) +
-            ", modelů " + std::to_string(r.modelsAdded) + "\n";
-  text += "Řádky: " + std::to_string(r.rows) + ", vynecháno " + std::to_string(r.rowsSkipped);
+    text += std::string("Katalog:") + (r.written ? " přidáno" : " přibude") + " značek " + DotInteger(r.makesAdded) +
+            ", modelů " + DotInteger(r.modelsAdded) + "\n";
+  text += "Řádky: " + DotInteger(r.rows) + ", vynecháno " + DotInteger(r.rowsSkipped);
   long long notes = 0;
   for (const TSheetIssue& i : r.issues) notes += !i.skipped;
-  if (notes > 0) text += ", upozornění " + std::to_string(notes);
+  if (notes > 0) text += ", upozornění " + DotInteger(notes);
   text += "\n";
   if (r.cancelled)
-    text += "Import byl přerušen po " + std::to_string(r.rowsDone) + " řádcích" +
+    text += "Import byl přerušen po " + DotInteger(r.rowsDone) + " řádcích" +
             (r.written ? "; co bylo importováno, zůstává v databázi.\n" : ".\n");
   if (r.failed) text += r.error + "\n";
   return text;
@@ -1061,7 +1061,7 @@ bool SaveImportReport(const std::string& path, const std::vector<TSheetSource>& 
   std::string text = "\xEF\xBB\xBF\"Soubor\";\"Řádek\";\"Pole\";\"Hodnota\";\"Důvod\";\"Řádek vynechán\"\r\n";
   for (const TSheetIssue& i : result.issues) {
     const std::string file = i.source < sources.size() ? sources[i.source].name : "";
-    text += CsvCell(file) + ";" + (i.row > 0 ? std::to_string(i.row) : std::string()) + ";" + CsvCell(i.field) + ";" +
+    text += CsvCell(file) + ";" + (i.row > 0 ? DotInteger(i.row) : std::string()) + ";" + CsvCell(i.field) + ";" +
             CsvCell(i.value) + ";" + CsvCell(i.reason) + ";" + (i.skipped ? "\"ano\"" : "\"ne\"") + "\r\n";
   }
   if (!ReplaceWholeFile(path, text)) {

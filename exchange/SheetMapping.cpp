@@ -6,6 +6,7 @@
 
 #include "exchange/SheetFile.h"
 #include "shell/IniFile.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 
 namespace {
@@ -341,7 +342,7 @@ TSheetMapping ProposeMapping(const TSheet& sheet, const std::string& memoryFile)
     TIniFile ini;
     ini.Load(memoryFile);
     const std::string section = MemorySection(sheet);
-    if (ini.HasSection(section) && ini.Get(section, "columns", "") == std::to_string(names.size())) {
+    if (ini.HasSection(section) && ini.Get(section, "columns", "") == DotInteger(names.size())) {
       std::string map = ini.Get(section, "map", "");
       size_t column = 0, start = 0;
       while (start <= map.size() && column < columns) {
@@ -383,7 +384,7 @@ bool RememberMapping(const TSheet& sheet, const TSheetMapping& mapping, const st
   const std::string section = MemorySection(sheet);
   return UpdateIniFile(memoryFile, [&](TIniFile& ini) {
     ini.Set(section, "header", ReplaceLineBreaks(header, " "));
-    ini.Set(section, "columns", std::to_string(columns));
+    ini.Set(section, "columns", DotInteger(columns));
     ini.Set(section, "map", map);
     ini.Set(section, "dates", DateOrderKey(mapping.dateOrder));
   });
@@ -394,7 +395,7 @@ std::string ColumnName(const TSheet& sheet, const TSheetMapping& mapping, size_t
     const std::string name = TrimBlanks(sheet.Cell(0, column));
     if (!name.empty()) return ReplaceLineBreaks(name, " ");
   }
-  return "Sloupec " + std::to_string(column + 1);
+  return "Sloupec " + DotInteger(column + 1);
 }
 
 int FindColumn(const TSheet& sheet, const TSheetMapping& mapping, const std::string& column) {

@@ -143,7 +143,7 @@ bool TWebService::Request(const std::string& activity, THttpRequest request, boo
     return false;
   }
   if (response.status < 200 || response.status > 299) {
-    error = "HTTP status " + std::to_string(response.status);
+    error = "HTTP status " + DotInteger(response.status);
     return false;
   }
   answer = Cp1250ToUtf8(response.body);

@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "storage/File.h"
+#include "storage/NumberText.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ std::string LastParserError() {
   if (!e || !e->message) return "not well-formed XML";
   std::string message = e->message;
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-  const std::string line = "line " + std::to_string(e->line);
+  const std::string line = "line " + DotInteger(e->line);
   if (e->line > 0 && message.find(line) == std::string::npos) message += " (" + line + ")";
   return message;
 }

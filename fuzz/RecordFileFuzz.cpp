@@ -11,6 +11,7 @@
 #include "fuzz/FuzzFile.h"
 #include "storage/Coding.h"
 #include "storage/CustomDb.h"
+#include "storage/NumberText.h"
 #include "storage/RealFileSystem.h"
 
 namespace {
@@ -68,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     db.Close();
   } catch (const std::exception&) {
   }
-  for (int n = 2; n < 4; ++n) std::remove((FuzzFolder() + "rec_ex" + std::to_string(n) + ".dat").c_str());
+  for (int n = 2; n < 4; ++n) std::remove((FuzzFolder() + "rec_ex" + DotInteger(n) + ".dat").c_str());
   return 0;
 }

@@ -75,7 +75,7 @@ std::string EncodeActionTemplate(const TActRecordList& lines) {
     if (i == 0) {
       const int32_t icon = line.icon >= -1 && line.icon <= kMaxTemplateIcon ? line.icon : -1;
       const int32_t color = line.color >= 0 && line.color <= 0xFFFFFF ? line.color : kDefaultActivityColor;
-      value += std::to_string(icon) + "@" + std::to_string(color) + "@";
+      value += DotInteger(icon) + "@" + DotInteger(color) + "@";
     } else {
       value += "|||@";
     }

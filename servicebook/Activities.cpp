@@ -139,9 +139,9 @@ std::string EncodeActivities(const TActRecordList& list) {
   for (const TActRecord& a : list) {
     out += kLineStart;
     out += CleanActivityText(a.text);
-    out += kFieldEnd + std::to_string(a.itemType);
-    out += kFieldEnd + std::to_string(a.icon);
-    out += kFieldEnd + std::to_string(a.color);
+    out += kFieldEnd + DotInteger(a.itemType);
+    out += kFieldEnd + DotInteger(a.icon);
+    out += kFieldEnd + DotInteger(a.color);
     out += kFieldEnd + Amount3(a.price);
     out += kFieldEnd + Amount3(a.count);
     out += kFieldEnd + Amount3(a.purchasePrice);

@@ -59,7 +59,7 @@ constexpr TDocumentSlot kDocumentSlots[] = {
 // Czech "1 zakázka", "2 zakázky", "5 zakázek".
 std::string JobCountText(int n) {
   const char* word = n == 1 ? "zakázka" : (n >= 2 && n <= 4) ? "zakázky" : "zakázek";
-  return std::to_string(n) + " " + word;
+  return DotInteger(n) + " " + word;
 }
 
 }  // namespace
@@ -160,7 +160,7 @@ THistoryTotals HistoryTotals(const TCustomerHistory& history, int32_t vehicleID)
 }
 
 std::string HistoryTotalsText(const THistoryTotals& t) {
-  std::string text = "Zakázek: " + std::to_string(t.jobs) + ", celkem " + PriceText(t.total, true);
+  std::string text = "Zakázek: " + DotInteger(t.jobs) + ", celkem " + PriceText(t.total, true);
   if (t.unpaidJobs > 0) text += "; nezaplaceno: " + JobCountText(t.unpaidJobs) + ", " + PriceText(t.unpaid, true);
   return text;
 }

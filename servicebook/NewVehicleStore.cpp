@@ -4,6 +4,7 @@
 #include "storage/Errors.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 
 TDateTime NewVehicleLastService() { return EncodeDate(2000, 1, 1); }
 
@@ -37,5 +38,5 @@ int32_t StoreNewVehicle(TCustomCarDb& cars, Tautomobil& vehicle) {
 }
 
 std::string AddCarTraceText(const Tautomobil& v) {
-  return "Add car ID#" + std::to_string(v.ID) + " " + v.tag + " " + v.manufacturer + " " + v.model + v.subtype;
+  return "Add car ID#" + DotInteger(v.ID) + " " + v.tag + " " + v.manufacturer + " " + v.model + v.subtype;
 }

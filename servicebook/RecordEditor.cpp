@@ -97,7 +97,7 @@ void TRecordEditor::OpenExisting(const Tzaznam& record, bool locked) {
   locked_ = locked;
   listStyle_ = DecodeActivities(record.description, lines_);
   if (!listStyle_) lines_.clear();
-  if (db.km >= 0) fields.km = std::to_string(db.km);
+  if (db.km >= 0) fields.km = DotInteger(db.km);
   // The prices as stored, rounded: a value beyond the typed range is shown
   // as it is, not clamped.
   fields.priceWork = static_cast<int>(std::clamp<double>(RoundedPrice(db.priceWrk), -1e9, 1e9));
@@ -114,8 +114,8 @@ void TRecordEditor::OpenExisting(const Tzaznam& record, bool locked) {
   fields.description = record.description;
   fields.material = record.material;
   if (db.time > 0) {
-    fields.startHours = std::to_string(db.time / 60);
-    fields.startMinutes = std::to_string(db.time % 60);
+    fields.startHours = DotInteger(db.time / 60);
+    fields.startMinutes = DotInteger(db.time % 60);
   }
   if (db.duration > 0) {
     fields.durationHours = Padded2(db.duration / 60);
@@ -234,7 +234,7 @@ bool TRecordEditor::DeleteLines(std::vector<int> selected) {
     yes = ShowMessage("Opravdu odstranit záznam?", lines_[selected[0]].text, TMsgIcon::Question, mbYesNo,
                       TMsgAnswer::No) == TMsgAnswer::Yes;
   else
-    yes = ShowMessage("Opravdu odstranit záznamy?", "Označeno je " + std::to_string(selected.size()) + " záznamů.",
+    yes = ShowMessage("Opravdu odstranit záznamy?", "Označeno je " + DotInteger(selected.size()) + " záznamů.",
                       TMsgIcon::Question, mbYesNo, TMsgAnswer::No) == TMsgAnswer::Yes;
   if (!yes) return false;
   for (auto it = selected.rbegin(); it != selected.rend(); ++it) lines_.erase(lines_.begin() + *it);

@@ -81,7 +81,7 @@ TRecordList BuildRecordList(AZaznamy& records, const std::string& search, const 
     row.kind = r.db.kind;
     row.sortKey = r.db.sortDate != 0 ? r.db.sortDate : tomorrow;
     row.date = r.db.sortDate != 0 ? DateText(r.db.sortDate) : "?";
-    row.km = r.db.km >= 0 ? std::to_string(r.db.km) : "nezadáno";
+    row.km = r.db.km >= 0 ? DotInteger(r.db.km) : "nezadáno";
     row.activities = RecordListText(r, settings.vat);
     if (r.db.kind == kKindDone) {
       row.labour = ListPriceText(r.db.priceWrk);

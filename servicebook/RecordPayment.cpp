@@ -5,6 +5,7 @@
 
 #include "storage/CalendarLink.h"
 #include "storage/Log.h"
+#include "storage/NumberText.h"
 #include "storage/RecDb.h"
 
 namespace {
@@ -45,7 +46,7 @@ TPaidChangeResult SetRecordPaid(TCustomRecDb& records, int32_t vehicleID, int32_
   std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink();
   calendar->SendEvent(record);
   calendar->EndBatch();
-  LogTrace(1, "Car ID#" + std::to_string(record.db.carID) + ": record ID#" + std::to_string(recordID) + " marked " +
+  LogTrace(1, "Car ID#" + DotInteger(record.db.carID) + ": record ID#" + DotInteger(recordID) + " marked " +
                   (paid ? "paid" : "unpaid"));
   return TPaidChangeResult::Done;
 }

@@ -24,7 +24,7 @@ bool OptionalAmount(const std::string& text, float& value) {
 
 void TRefuelForm::Open(const Tzaznam& record) {
   fields = TRefuelFields{};
-  if (record.db.km >= 0) fields.km = std::to_string(record.db.km);
+  if (record.db.km >= 0) fields.km = DotInteger(record.db.km);
   TRefuelingRecord r;
   if (!DecodeRefueling(record.description, r))
     ShowMessage("Chyba", "Došlo k chybě při dekódování", TMsgIcon::Error);
@@ -46,9 +46,9 @@ bool TRefuelForm::BoxDate(TDateTime& date) const {
 
 void TRefuelForm::SetBoxDate(TDateTime date) {
   const TDateParts p = DecodeDate(date);
-  fields.day = std::to_string(p.day);
-  fields.month = std::to_string(p.month);
-  fields.year = std::to_string(p.year);
+  fields.day = DotInteger(p.day);
+  fields.month = DotInteger(p.month);
+  fields.year = DotInteger(p.year);
 }
 
 bool TRefuelForm::Confirm() {

@@ -91,8 +91,8 @@ std::string TripValue(std::string value) { return ReplaceChar(ReplaceChar(std::m
 std::string TripDateText(TDateTime value) {
   const TDateParts d = DecodeDate(value);
   const TTimeParts t = DecodeTime(value);
-  return std::to_string(d.day) + "." + std::to_string(d.month) + "." + std::to_string(d.year) + "." +
-         std::to_string(t.hour) + "." + std::to_string(t.minute);
+  return DotInteger(d.day) + "." + DotInteger(d.month) + "." + DotInteger(d.year) + "." +
+         DotInteger(t.hour) + "." + DotInteger(t.minute);
 }
 
 // day.month.year.hour.minute; false for anything else.

@@ -11,6 +11,7 @@
 #include "storage/DateText.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 #include "storage/RecDb.h"
 #include "storage/TextUtils.h"
 
@@ -41,8 +42,8 @@ TIgnoreResult IgnoreInStore(TCustomRecDb& records, const TReminderRow& row) {
   std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink();
   calendar->SendEvent(record);
   calendar->EndBatch();
-  LogTrace(1, "Car ID#" + std::to_string(row.vehicleID) + ": reminder ignored, record ID#" +
-                  std::to_string(row.recordID) + " set to PLAN_NOWARN");
+  LogTrace(1, "Car ID#" + DotInteger(row.vehicleID) + ": reminder ignored, record ID#" +
+                  DotInteger(row.recordID) + " set to PLAN_NOWARN");
   return TIgnoreResult::Done;
 }
 
@@ -62,7 +63,7 @@ std::string ReminderMailText(const std::string& text, const Tzaznam& record, con
                              const TVatSettings& vat) {
   std::string body =
       ReplaceAll(text, "%TEXT", ActivitiesDescriptionText(record.db.kind, record.db.flags, record.description, vat));
-  body = ReplaceAll(std::move(body), "%KM", record.db.km < 0 ? std::string("/nezáleží/") : std::to_string(record.db.km));
+  body = ReplaceAll(std::move(body), "%KM", record.db.km < 0 ? std::string("/nezáleží/") : DotInteger(record.db.km));
   body = ReplaceAll(std::move(body), "%DATUM", DateText(RecordDate(record.db)));
   body = ReplaceVehiclePlaceholders(std::move(body), vehicle);
   return ReplaceProgramUrl(std::move(body));
@@ -125,8 +126,8 @@ TSendOutcome SendReminder(const TReminderStores& stores, const TReminderRow& row
   const std::string body = ReminderMailText(mail.text, record, vehicle, mail.vat);
   const bool sent = services.sendMail && services.sendMail(TrimBlanks(owner.email), mail.subject, body);
   outcome.status = sent ? TSendStatus::Sent : TSendStatus::Failed;
-  if (sent) LogTrace(1, "Car ID#" + std::to_string(row.vehicleID) + ": reminder of record ID#" +
-                            std::to_string(row.recordID) + " sent");
+  if (sent) LogTrace(1, "Car ID#" + DotInteger(row.vehicleID) + ": reminder of record ID#" +
+                            DotInteger(row.recordID) + " sent");
   return outcome;
 }
 

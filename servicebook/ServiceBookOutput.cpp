@@ -29,7 +29,7 @@ std::string MakeModelSubtype(const Tautomobil& v) {
   return text;
 }
 
-std::string KmText(int32_t km) { return km < 0 ? "nezadáno" : std::to_string(km); }
+std::string KmText(int32_t km) { return km < 0 ? "nezadáno" : DotInteger(km); }
 
 bool Printed(const TzaznamDb& d) {
   return d.priceWrk >= 0 &&
@@ -226,7 +226,7 @@ std::vector<std::string> ServiceBookTextLines(const TServiceBookView& view, cons
   for (size_t i : Rows(view, false)) {
     const Tzaznam& r = (*view.records)[i];
     const TzaznamDb& d = r.db;
-    lines.push_back("Záznam č. " + std::to_string(++number) + ", datum:");
+    lines.push_back("Záznam č. " + DotInteger(++number) + ", datum:");
     lines.push_back(DateText(RecordDate(d)));
     lines.push_back("");
     lines.push_back("Stav km:");

@@ -4,6 +4,7 @@
 
 #include "servicebook/TypedNumbers.h"
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ void TTripForm::KmChanged(TKmBox box) {
   const bool haveEnd = Km(fields.endKM, end);
   const bool haveCount = Km(fields.countKM, count);
   if (box != TKmBox::Count && haveBegin && haveEnd) {
-    fields.countKM = end >= begin ? std::to_string(end - begin) : "";
+    fields.countKM = end >= begin ? DotInteger(end - begin) : "";
   } else if (box != TKmBox::End && haveBegin && haveCount) {
     const long long sum = static_cast<long long>(begin) + count;
-    fields.endKM = std::to_string(sum);
+    fields.endKM = DotInteger(sum);
   }
 }
 

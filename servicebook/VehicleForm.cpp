@@ -7,6 +7,7 @@
 #include "servicebook/VehicleVin.h"
 #include "storage/Collation.h"
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 
 std::string NotInCatalogueQuestion(const std::string& what, const std::string& name) {
@@ -15,7 +16,7 @@ std::string NotInCatalogueQuestion(const std::string& what, const std::string& n
 
 std::string TakeDecodedQuestion(const TVINDecoding& d, int year) {
   return "Výrobce: " + d.manufacturer + "\r\nModel: " + d.model + "\r\nPodtyp: " + d.subtype +
-         "\r\nMotor: " + d.engine + "\r\nRok výroby: " + std::to_string(year) + "\r\nPoznámky: " + d.note;
+         "\r\nMotor: " + d.engine + "\r\nRok výroby: " + DotInteger(year) + "\r\nPoznámky: " + d.note;
 }
 
 void TVehicleForm::Reset() {

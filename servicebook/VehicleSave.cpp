@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "storage/Log.h"
+#include "storage/NumberText.h"
 
 TDateTime LastServiceDate(const AZaznamy& records) {
   const TDateTime floor = EncodeDate(2000, 1, 1);
@@ -50,7 +51,7 @@ void RefreshVehicleDates(TCustomCarDb& cars, TCustomRecDb& recs, const std::set<
         r.db.sortDate = sortDate;
         stored = recs.SaveCarRecord(r);
       }
-      if (!stored) LogError("Effective date of record ID#" + std::to_string(h.ID) + " not stored", false);
+      if (!stored) LogError("Effective date of record ID#" + DotInteger(h.ID) + " not stored", false);
     }
     Tautomobil v;
     if (!cars.LoadCar(id, v)) continue;
@@ -59,7 +60,7 @@ void RefreshVehicleDates(TCustomCarDb& cars, TCustomRecDb& recs, const std::set<
     try {
       cars.SaveCar(v);
     } catch (const std::exception& e) {
-      LogError(std::string("Last service of car ID#") + std::to_string(id) + " not stored: " + e.what(), false);
+      LogError(std::string("Last service of car ID#") + DotInteger(id) + " not stored: " + e.what(), false);
     }
   }
 }

@@ -74,7 +74,7 @@ struct TWriter {
   void Text(const char* s, const char* k, const std::string& v) { ini.Set(s, k, v); }
   void Lines(const char* s, const char* k, const std::string& v) { ini.Set(s, k, IniEscapeLines(v)); }
   void Flag(const char* s, const char* k, bool v) { ini.Set(s, k, v ? "1" : "0"); }
-  void Int(const char* s, const char* k, int v) { ini.Set(s, k, std::to_string(v)); }
+  void Int(const char* s, const char* k, int v) { ini.Set(s, k, DotInteger(v)); }
   void Number(const char* s, const char* k, double v) { ini.Set(s, k, IniNumber(v)); }
 };
 
@@ -328,7 +328,7 @@ int ReadCustomInteger(const std::string& key, int fallback) {
   return ParseIniInteger(ReadIniText("custom", key, ""), fallback);
 }
 
-bool WriteCustomInteger(const std::string& key, int value) { return WriteIniText("custom", key, std::to_string(value)); }
+bool WriteCustomInteger(const std::string& key, int value) { return WriteIniText("custom", key, DotInteger(value)); }
 
 bool IsCustomerEdition() { return Config().edition == 0; }
 

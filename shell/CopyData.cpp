@@ -9,6 +9,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "storage/NumberText.h"
+
 namespace {
 
 void PutU32(std::string& out, uint32_t v) {
@@ -28,7 +30,7 @@ std::string RuntimeDir() {
   }
   if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x) return x;
   // /tmp is shared: another user may have made the folder first.
-  return OwnPrivateFolder("/tmp/garvel-" + std::to_string(::getuid()));
+  return OwnPrivateFolder("/tmp/garvel-" + DotInteger(::getuid()));
 }
 
 bool WriteAll(int fd, const char* p, size_t n) {
@@ -63,7 +65,7 @@ bool ReadAll(int fd, char* p, size_t n, int timeoutMs) {
 
 std::string OwnPrivateFolder(const std::string& path) {
   for (int i = 0; i < 10; ++i) {
-    const std::string candidate = i == 0 ? path : path + "." + std::to_string(i);
+    const std::string candidate = i == 0 ? path : path + "." + DotInteger(i);
     ::mkdir(candidate.c_str(), 0700);
     struct stat st {};
     if (::lstat(candidate.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;

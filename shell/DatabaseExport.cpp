@@ -35,7 +35,7 @@ std::string Quoted(const std::string& value) { return "\"" + value + "\","; }
 class TExportFile {
  public:
   TExportFile(const std::string& folder, const std::string& name)
-      : path_(folder + name), temporary_(folder + "." + name + "." + std::to_string(RandomBelow(1000000000)) + ".tmp") {}
+      : path_(folder + name), temporary_(folder + "." + name + "." + DotInteger(RandomBelow(1000000000)) + ".tmp") {}
   ~TExportFile() {
     if (!published_) std::remove(temporary_.c_str());
   }
@@ -82,14 +82,14 @@ class TExportFile {
 };
 
 std::string CustomerLine(const TContactRecord& c) {
-  std::string line = std::to_string(c.ID) + ",";
+  std::string line = DotInteger(c.ID) + ",";
   for (const std::string* f : {&c.company, &c.surname, &c.firstName, &c.street, &c.city, &c.phones, &c.email, &c.other, &c.ico})
     line += Quoted(CsvText(*f));
   return line + "\"" + CsvText(c.dic) + "\"";
 }
 
 std::string DocumentNumber(int32_t number, const std::string& text) {
-  return number >= 1 ? std::to_string(number) : CsvText(CsvNumberText(text));
+  return number >= 1 ? DotInteger(number) : CsvText(CsvNumberText(text));
 }
 
 }  // namespace
@@ -174,7 +174,7 @@ TDatabaseExportResult ExportDatabase(TStoreSet& stores, const std::string& folde
     step();
   }
   auto ownerPart = [&](int32_t ownerID) -> std::string {
-    if (ownerID < 0 || ownerID > highestCustomer) return "\"" + std::to_string(ownerID) + "\"";
+    if (ownerID < 0 || ownerID > highestCustomer) return "\"" + DotInteger(ownerID) + "\"";
     auto it = customerLines.find(ownerID);
     return it == customerLines.end() ? std::string() : it->second;
   };
@@ -189,9 +189,9 @@ TDatabaseExportResult ExportDatabase(TStoreSet& stores, const std::string& folde
     }
     const std::string owner = ownerPart(v.ownerID);
     const std::string tag = CsvText(v.tag);
-    std::string line = std::to_string(v.ID) + "," + Quoted(tag);
+    std::string line = DotInteger(v.ID) + "," + Quoted(tag);
     for (const std::string* f : {&v.manufacturer, &v.model, &v.subtype, &v.engine, &v.color}) line += Quoted(CsvText(*f));
-    line += Quoted(std::to_string(v.year));
+    line += Quoted(DotInteger(v.year));
     for (const std::string* f : {&v.vin, &v.engineNumber, &v.comments}) line += Quoted(CsvText(*f));
     if (!vehiclesFile.Line(line + owner)) return fail(vehiclesFile);
     ++result.vehicles;
@@ -200,8 +200,8 @@ TDatabaseExportResult ExportDatabase(TStoreSet& stores, const std::string& folde
     stores.records->LoadCarRecords(v.ID, records);
     for (const Tzaznam& r : records) {
       const TzaznamDb& d = r.db;
-      std::string rl = std::to_string(v.ID) + "," + Quoted(tag) + Quoted(std::to_string(d.km)) + Quoted(DateText(d.date)) +
-                       Quoted(std::to_string(d.kind)) + Quoted(FormatFixed(d.priceWrk, 2)) +
+      std::string rl = DotInteger(v.ID) + "," + Quoted(tag) + Quoted(DotInteger(d.km)) + Quoted(DateText(d.date)) +
+                       Quoted(DotInteger(d.kind)) + Quoted(FormatFixed(d.priceWrk, 2)) +
                        Quoted(FormatFixed(d.priceMat, 2)) + Quoted(DocumentNumber(d.invoiceNr, d.invoiceNrText)) +
                        Quoted(DocumentNumber(d.simpleInvoiceNr, d.simpleInvoiceNrText)) +
                        Quoted(DocumentNumber(d.contractNr, d.contractNrText)) +

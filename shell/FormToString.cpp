@@ -1,6 +1,7 @@
 #include "shell/FormToString.h"
 
 #include "storage/Errors.h"
+#include "storage/NumberText.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ std::string Sanitize(std::string value) {
 std::string DateValue(TDateTime v) {
   const TDateParts d = DecodeDate(v);
   const TTimeParts t = DecodeTime(v);
-  return std::to_string(d.day) + "." + std::to_string(d.month) + "." + std::to_string(d.year) + "." +
-         std::to_string(t.hour) + "." + std::to_string(t.minute);
+  return DotInteger(d.day) + "." + DotInteger(d.month) + "." + DotInteger(d.year) + "." +
+         DotInteger(t.hour) + "." + DotInteger(t.minute);
 }
 
 // Five numbers separated by "." making a valid date, hour and minute.

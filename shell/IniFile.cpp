@@ -7,6 +7,7 @@
 
 #include "storage/Codec.h"
 #include "storage/File.h"
+#include "storage/NumberText.h"
 #include "storage/Random.h"
 #include "storage/TextUtils.h"
 
@@ -64,7 +65,7 @@ bool TIniFile::Save(const std::string& linkOrPath) const {
   const std::filesystem::path target = std::filesystem::canonical(linkOrPath, ec);
   const std::string realPath = ec ? linkOrPath : target.string();
   std::string folder = realPath.substr(0, realPath.find_last_of('/') + 1);
-  std::string temp = folder + ".garvconf" + std::to_string(RandomBelow(1000000)) + ".tmp";
+  std::string temp = folder + ".garvconf" + DotInteger(RandomBelow(1000000)) + ".tmp";
   TFile f;
   f.Assign(temp);
   std::string bytes = Utf8ToCp1250(Text());

@@ -51,5 +51,5 @@ void WriteRegistryText(const std::string& key, const std::string& name, const st
 }
 
 void WriteRegistryInteger(const std::string& key, const std::string& name, int value) {
-  WriteRegistryText(key, name, std::to_string(value));
+  WriteRegistryText(key, name, DotInteger(value));
 }

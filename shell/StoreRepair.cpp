@@ -7,6 +7,7 @@
 #include "shell/Stores.h"
 #include "storage/BlobRepair.h"
 #include "storage/File.h"
+#include "storage/NumberText.h"
 #include "storage/SaveStages.h"
 
 namespace {
@@ -73,11 +74,11 @@ void ListLostTexts(TStoreSet& s, const TDamagedFile& file, bool vehicles, std::v
       Tautomobil v;
       DecodeVehicle(p, v);
       if (const char* what = state(v.commentsBLOBID))
-        out.push_back("vozidlo " + v.tag + " (ID " + std::to_string(id) + "): text poznámek " + what);
+        out.push_back("vozidlo " + v.tag + " (ID " + DotInteger(id) + "): text poznámek " + what);
     } else {
       TzaznamDb r;
       DecodeRecord(p, r);
-      const std::string owner = "záznam ID " + std::to_string(id) + " vozidla ID " + std::to_string(r.carID);
+      const std::string owner = "záznam ID " + DotInteger(id) + " vozidla ID " + DotInteger(r.carID);
       if (const char* what = state(r.popisBLOBID)) out.push_back(owner + ": text popisu " + what);
       if (const char* what = state(r.materialBLOBID)) out.push_back(owner + ": text materiálu " + what);
     }

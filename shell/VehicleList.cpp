@@ -9,6 +9,7 @@
 #include "storage/CarDb.h"
 #include "storage/Codec.h"
 #include "storage/Collation.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 
 namespace {
@@ -99,7 +100,7 @@ TVehicleRow MakeVehicleRow(const Tautomobil& v) {
   row.values[kTagYear] = YearText(v);
   row.values[kTagID] = IdText(v.ID);
   row.values[kTagLastService] = LastServiceText(v.lastService);
-  row.values[kTagOwnerID] = std::to_string(v.ownerID);
+  row.values[kTagOwnerID] = DotInteger(v.ownerID);
   row.values[kTagVin] = v.vin;
   row.foldedSearch = {FoldText(row.values[kTagOwner]), FoldText(row.values[kTagMakeModel]),
                       FoldText(row.values[kTagEngine]), FoldText(row.values[kTagVin])};

@@ -6,13 +6,14 @@
 #include "storage/CarDb.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 #include "storage/RecDb.h"
 
 TRemoveResult RemoveVehicle(TCustomCarDb& cars, TCustomRecDb& records, int32_t id) {
   Tautomobil v;
   if (!cars.LoadCar(id, v)) return TRemoveResult::Failed;
   const std::string what = MakeModelText(v) + ", RZ " + v.tag;
-  const std::string idText = std::to_string(id);
+  const std::string idText = DotInteger(id);
   if (v.IsArchived()) {
     if (!AskYesNo("Ověření", "Opravdu chcete smazat vybrané vozidlo z databáze (" + what + ") ?", false))
       return TRemoveResult::Cancelled;

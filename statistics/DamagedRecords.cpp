@@ -1,6 +1,7 @@
 #include "statistics/DamagedRecords.h"
 
 #include "storage/BlobTable.h"
+#include "storage/NumberText.h"
 
 bool LoadDamagedText(TBLOBTable& blobs, int32_t id, std::string& text) {
   if (blobs.LoadBLOBText(id, text)) return false;
@@ -11,11 +12,11 @@ bool LoadDamagedText(TBLOBTable& blobs, int32_t id, std::string& text) {
 std::string DamagedRecordsText(const std::vector<TDamagedRecord>& damaged) {
   if (damaged.empty()) return "";
   constexpr size_t kShown = 20;
-  std::string text = "Texty některých záznamů jsou poškozené (" + std::to_string(damaged.size()) +
+  std::string text = "Texty některých záznamů jsou poškozené (" + DotInteger(damaged.size()) +
                      "). Tyto záznamy jsou započteny jen svými cenami, km a daty:";
   for (size_t i = 0; i < damaged.size() && i < kShown; ++i)
-    text += "\n  záznam ID " + std::to_string(damaged[i].recordID) + " (vozidlo ID " +
-            std::to_string(damaged[i].vehicleID) + ")";
-  if (damaged.size() > kShown) text += "\n  … a další (" + std::to_string(damaged.size() - kShown) + ")";
+    text += "\n  záznam ID " + DotInteger(damaged[i].recordID) + " (vozidlo ID " +
+            DotInteger(damaged[i].vehicleID) + ")";
+  if (damaged.size() > kShown) text += "\n  … a další (" + DotInteger(damaged.size() - kShown) + ")";
   return text;
 }

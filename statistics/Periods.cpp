@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "storage/DateText.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 
 namespace {
@@ -27,8 +28,8 @@ std::string PeriodLengthText(TDateTime start, TDateTime end) {
   const int days = CountPeriods(kGroupDays, start, end);
   const int weeks = CountPeriods(kGroupWeeks, start, end);
   const int months = CountPeriods(kGroupMonths, start, end);
-  return std::to_string(days) + " " + PluralWord(days, "den", "dny", "dnů") + ", " + std::to_string(weeks) + " " +
-         PluralWord(weeks, "týden", "týdny", "týdnů") + ", " + std::to_string(months) + " " +
+  return DotInteger(days) + " " + PluralWord(days, "den", "dny", "dnů") + ", " + DotInteger(weeks) + " " +
+         PluralWord(weeks, "týden", "týdny", "týdnů") + ", " + DotInteger(months) + " " +
          PluralWord(months, "měsíc", "měsíce", "měsíců");
 }
 
@@ -46,7 +47,7 @@ TDateTime IncMonth(TDateTime date, int months) {
 std::string MonthYearText(TDateTime date) {
   const TDateParts p = DecodeDate(date);
   if (p.month < 1 || p.month > 12) return "";
-  return std::string(kMonthNames[p.month - 1]) + " " + std::to_string(p.year);
+  return std::string(kMonthNames[p.month - 1]) + " " + DotInteger(p.year);
 }
 
 std::string PeriodLabel(int grouping, int32_t from, int index) {
@@ -83,7 +84,7 @@ std::vector<TSeparator> PeriodSeparators(int grouping, int32_t from, int count) 
   } else {
     // Between December and January, labelled with the new year.
     for (double p = 0.5 - Month(from); p < count; p += 12)
-      out.push_back(TSeparator{p, std::to_string(DecodeDate(IncMonth(from, static_cast<int>(std::trunc(p + 1)))).year)});
+      out.push_back(TSeparator{p, DotInteger(DecodeDate(IncMonth(from, static_cast<int>(std::trunc(p + 1)))).year)});
   }
   return out;
 }

@@ -77,7 +77,7 @@ int64_t Measure(const TVehicleSample& s, size_t m) {
   }
 }
 
-std::string IntegerText(int64_t v) { return v < 0 ? "-" : std::to_string(v); }
+std::string IntegerText(int64_t v) { return v < 0 ? "-" : DotInteger(v); }
 
 // The value a column sorts by; `missing` for a value that is not there.
 double SortValue(const TGroup& g, size_t column, bool& missing) {
@@ -278,8 +278,8 @@ const std::vector<std::string>& VehicleStatColumns() {
 
 std::string VehicleStatCell(const TGroup& g, size_t column) {
   if (column == 0) return g.name;
-  if (column == 1) return std::to_string(g.stats.count);
-  if (column == 2) return std::to_string(g.stats.excluded);
+  if (column == 1) return DotInteger(g.stats.count);
+  if (column == 2) return DotInteger(g.stats.excluded);
   if (column >= VehicleStatColumns().size()) return "";
   const size_t m = (column - 3) / 3, which = (column - 3) % 3;
   if (m < kIntegerMeasures) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "storage/Coding.h"
+#include "storage/NumberText.h"
 
 namespace {
 
@@ -134,14 +135,14 @@ TBlobRepair RepairBlobFile(const std::vector<uint8_t>& file) {
     }
     if (candidates.empty() && !countPlausible) break;  // the chain ends here
     if (candidates.size() != 1) {
-      r.refusal = "za blokem tabulky " + std::to_string(last) + " (odkaz " + std::to_string(link) + ") " +
+      r.refusal = "za blokem tabulky " + DotInteger(last) + " (odkaz " + DotInteger(link) + ") " +
                   (candidates.empty() ? "nenavazuje žádný blok tabulky"
-                                      : "může navazovat " + std::to_string(candidates.size()) + " bloků tabulky") +
+                                      : "může navazovat " + DotInteger(candidates.size()) + " bloků tabulky") +
                   "; řetěz tabulky nelze jednoznačně obnovit";
       return r;
     }
-    r.changes.push_back("odkaz bloku tabulky " + std::to_string(last) + " opraven z " + std::to_string(link) + " na " +
-                        std::to_string(candidates[0]));
+    r.changes.push_back("odkaz bloku tabulky " + DotInteger(last) + " opraven z " + DotInteger(link) + " na " +
+                        DotInteger(candidates[0]));
     chain.push_back(static_cast<int32_t>(candidates[0]));
     inChain[static_cast<size_t>(candidates[0])] = true;
   }
@@ -152,7 +153,7 @@ TBlobRepair RepairBlobFile(const std::vector<uint8_t>& file) {
     if (zeros) count = 1;
   }
   if (count != headerCount)
-    r.changes.push_back("počet položek tabulky opraven z " + std::to_string(headerCount) + " na " + std::to_string(count));
+    r.changes.push_back("počet položek tabulky opraven z " + DotInteger(headerCount) + " na " + DotInteger(count));
 
   std::vector<int32_t> entries(static_cast<size_t>(count));
   for (int64_t b = 0; b < count; ++b)
@@ -207,11 +208,11 @@ TBlobRepair RepairBlobFile(const std::vector<uint8_t>& file) {
     else if (v == kContinuation) ++madeContinuation;
     else ++madeFree;
   }
-  if (madeTable) r.changes.push_back(std::to_string(madeTable) + " bloků tabulky znovu označeno");
-  if (freedPastEnd) r.changes.push_back(std::to_string(freedPastEnd) + " bloků za koncem souboru uvolněno");
+  if (madeTable) r.changes.push_back(DotInteger(madeTable) + " bloků tabulky znovu označeno");
+  if (freedPastEnd) r.changes.push_back(DotInteger(freedPastEnd) + " bloků za koncem souboru uvolněno");
   if (madeContinuation)
-    r.changes.push_back(std::to_string(madeContinuation) + " bloků, kterými vede text, označeno jako obsazené");
-  if (madeFree) r.changes.push_back(std::to_string(madeFree) + " neplatných položek tabulky uvolněno");
+    r.changes.push_back(DotInteger(madeContinuation) + " bloků, kterými vede text, označeno jako obsazené");
+  if (madeFree) r.changes.push_back(DotInteger(madeFree) + " neplatných položek tabulky uvolněno");
 
   int32_t last = headerLast >= 1 && headerLast <= kMaxId ? headerLast : 1;
   std::set<int32_t> ids;
@@ -221,7 +222,7 @@ TBlobRepair RepairBlobFile(const std::vector<uint8_t>& file) {
       last = std::max(last, v);
     }
   if (last != headerLast)
-    r.changes.push_back("poslední vydané ID opraveno z " + std::to_string(headerLast) + " na " + std::to_string(last));
+    r.changes.push_back("poslední vydané ID opraveno z " + DotInteger(headerLast) + " na " + DotInteger(last));
   for (int32_t id : lost) r.lostBlobs.push_back(id);
   for (int32_t id : cut)
     if (!lost.count(id)) r.cutBlobs.push_back(id);
@@ -231,7 +232,7 @@ TBlobRepair RepairBlobFile(const std::vector<uint8_t>& file) {
   // file has them, the table blocks rewritten from the mended table.
   r.bytes.assign(file.begin(), file.begin() + static_cast<int64_t>(kHeader + kBlock * blocks.Count()));
   if (r.bytes.size() != file.size())
-    r.changes.push_back("neúplný poslední blok (" + std::to_string(file.size() - r.bytes.size()) + " bajtů) odstraněn");
+    r.changes.push_back("neúplný poslední blok (" + DotInteger(file.size() - r.bytes.size()) + " bajtů) odstraněn");
   uint8_t header[kHeader] = {};
   std::memcpy(header, "BLOB table", 10);
   EncodeInt32(header + 32, 42014);
@@ -295,8 +296,8 @@ TRecordRepair RepairRecordFile(const std::vector<uint8_t>& file,
       if (std::memcmp(original + 4, slot + 4, 32) == 0) EncodeCountedString(slot + 4, 31, globalIdOf(newId));
     }
     r.renumbered.push_back({static_cast<int>(s), id, newId});
-    r.changes.push_back("záznam ve slotu " + std::to_string(s) + " s " + (id < 0 ? "neplatným " : "opakovaným ") +
-                        "ID " + std::to_string(id) + " dostal nové ID " + std::to_string(newId));
+    r.changes.push_back("záznam ve slotu " + DotInteger(s) + " s " + (id < 0 ? "neplatným " : "opakovaným ") +
+                        "ID " + DotInteger(id) + " dostal nové ID " + DotInteger(newId));
   }
   EncodeInt32(r.bytes.data() + 32, last);
   r.ok = true;

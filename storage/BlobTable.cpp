@@ -6,6 +6,7 @@
 
 #include "storage/Codec.h"
 #include "storage/Coding.h"
+#include "storage/NumberText.h"
 #include "storage/SaveStages.h"
 #include "storage/Errors.h"
 #include "storage/FileView.h"
@@ -39,7 +40,7 @@ void TBLOBTable::Create(const S_FileName& file, bool readOnly) {
   int32_t blockSize = DecodeInt32(header_ + kOffBlockSize);
   if (blockSize != kBlockSize) {
     file_.Close();
-    throw EGarvelError("BLOB block size mismatch(" + std::to_string(blockSize) + ")");
+    throw EGarvelError("BLOB block size mismatch(" + DotInteger(blockSize) + ")");
   }
   lastID_ = DecodeInt32(header_ + kOffLastID);
   fileSize_ = file_.Size();
@@ -74,8 +75,8 @@ void TBLOBTable::LoadIDTable() {
   if (DecodeInt32(header_ + kOffVersion) != 1 || DecodeInt32(header_ + kOffBlock0) != kHeaderSize)
     NoteDamage("hlavička souboru je poškozená");
   if (count < 1 || (count != 1 && count % kEntriesPerTableBlock != 0))
-    NoteDamage("hlavička udává nemožný počet položek tabulky bloků (" + std::to_string(count) + ")");
-  if (lastID_ < 1) NoteDamage("hlavička udává nemožné poslední ID (" + std::to_string(lastID_) + ")");
+    NoteDamage("hlavička udává nemožný počet položek tabulky bloků (" + DotInteger(count) + ")");
+  if (lastID_ < 1) NoteDamage("hlavička udává nemožné poslední ID (" + DotInteger(lastID_) + ")");
   count = std::max(0, count);
   idTable_.clear();
   idBlockIndex_.clear();
@@ -97,7 +98,7 @@ void TBLOBTable::LoadIDTable() {
       if (runCount <= 0 || !file_.ReadAt(BlockOffset(block), run.data(), run.size())) {
         // Only block 0 can get here (links are checked below): a file cut
         // short inside its first block.
-        NoteDamage("LoadIDTable: next index out of range (" + std::to_string(block) + ")");
+        NoteDamage("LoadIDTable: next index out of range (" + DotInteger(block) + ")");
         break;
       }
     }
@@ -110,13 +111,13 @@ void TBLOBTable::LoadIDTable() {
     if (k + 1 == needed) break;
     int32_t link = DecodeInt32(buf);
     if (link <= 0) {
-      NoteDamage("LoadIDTable: next index <= 0 (" + std::to_string(link) + ")");
+      NoteDamage("LoadIDTable: next index <= 0 (" + DotInteger(link) + ")");
       break;
     }
     // A link past the end of the file or back into the chain is damage too:
     // stop there rather than read garbage or loop.
     if (link >= fileBlocks || (static_cast<size_t>(link) < visited.size() && visited[static_cast<size_t>(link)])) {
-      NoteDamage("LoadIDTable: next index out of range (" + std::to_string(link) + ")");
+      NoteDamage("LoadIDTable: next index out of range (" + DotInteger(link) + ")");
       break;
     }
     block = link;
@@ -147,8 +148,8 @@ void TBLOBTable::CheckEntries() {
   const int32_t entries = static_cast<int32_t>(idTable_.size());
   for (int32_t b : idBlockIndex_)
     if (b < entries && idTable_[static_cast<size_t>(b)] != kTableBlock) {
-      NoteDamage("blok tabulky " + std::to_string(b) + " není v tabulce označen (" +
-                 std::to_string(idTable_[static_cast<size_t>(b)]) + ")");
+      NoteDamage("blok tabulky " + DotInteger(b) + " není v tabulce označen (" +
+                 DotInteger(idTable_[static_cast<size_t>(b)]) + ")");
       break;
     }
   int64_t strange = 0, aboveLast = 0, pastEnd = 0;
@@ -163,13 +164,13 @@ void TBLOBTable::CheckEntries() {
     if (v != kFree && b >= fileBlocks) ++pastEnd;
   }
   if (strange > 0)
-    NoteDamage(std::to_string(strange) + " neplatných položek tabulky bloků (první u bloku " +
-               std::to_string(firstStrange) + ")");
+    NoteDamage(DotInteger(strange) + " neplatných položek tabulky bloků (první u bloku " +
+               DotInteger(firstStrange) + ")");
   if (aboveLast > 0)
-    NoteDamage(std::to_string(aboveLast) + " bloků patří blobům nad posledním vydaným ID " + std::to_string(lastID_) +
-               " (první blok " + std::to_string(firstAbove) + ")");
+    NoteDamage(DotInteger(aboveLast) + " bloků patří blobům nad posledním vydaným ID " + DotInteger(lastID_) +
+               " (první blok " + DotInteger(firstAbove) + ")");
   if (pastEnd > 0)
-    NoteDamage("soubor je zkrácený: " + std::to_string(pastEnd) + " použitých bloků leží za jeho koncem");
+    NoteDamage("soubor je zkrácený: " + DotInteger(pastEnd) + " použitých bloků leží za jeho koncem");
 }
 
 void TBLOBTable::RebuildIndexes() {
@@ -537,8 +538,8 @@ bool TBLOBTable::LoadBLOBText(int32_t id, std::string& utf8Text) {
 }
 
 std::string TBLOBTable::OutOfFileMessage(int32_t block) const {
-  return "TBLOBTable.SeekToIndex: idx=" + std::to_string(block) + " (pos=" + std::to_string(BlockOffset(block)) +
-         ") out of range (fileSize=" + std::to_string(fileSize_) + ")";
+  return "TBLOBTable.SeekToIndex: idx=" + DotInteger(block) + " (pos=" + DotInteger(BlockOffset(block)) +
+         ") out of range (fileSize=" + DotInteger(fileSize_) + ")";
 }
 
 // Reads blob `id` into `out`: at most `length` bytes, or the blob's own
@@ -561,7 +562,7 @@ int32_t TBLOBTable::ReadBlob(int32_t id, int32_t length, bool wholeBlob, std::st
     return -1;
   };
   auto indexOutOfRange = [&](int32_t index) {
-    return fail("Index out of range (ID=" + std::to_string(id) + ", index=" + std::to_string(index));
+    return fail("Index out of range (ID=" + DotInteger(id) + ", index=" + DotInteger(index));
   };
   int64_t aheadFirst = -1, aheadCount = 0;
   int32_t pos = 0;
@@ -585,16 +586,16 @@ int32_t TBLOBTable::ReadBlob(int32_t id, int32_t length, bool wholeBlob, std::st
       blobLength = thisLength;
       // A length the file cannot hold is damage, not a reason to read on.
       if (static_cast<int64_t>(blobLength) > maxBlocks * kPayload)
-        return fail("LoadBLOB(" + std::to_string(id) + "): size " + std::to_string(blobLength) + " exceeds the file");
+        return fail("LoadBLOB(" + DotInteger(id) + "): size " + DotInteger(blobLength) + " exceeds the file");
       if (wholeBlob) length = std::max(0, blobLength);
       readLength_ = std::max(0, std::min(length, blobLength));
       out.reserve(static_cast<size_t>(std::max(0, std::min(length, blobLength))));
     } else if (thisLength != blobLength) {
-      return fail("LoadBLOB(" + std::to_string(id) + "): size changed from " + std::to_string(blobLength) + " to " +
-                  std::to_string(thisLength));
+      return fail("LoadBLOB(" + DotInteger(id) + "): size changed from " + DotInteger(blobLength) + " to " +
+                  DotInteger(thisLength));
     }
     int32_t count = std::min(std::min(length, blobLength) - pos, kPayload);
-    if (count < 0) return fail("LoadBLOB(" + std::to_string(id) + "): remSize=" + std::to_string(count));
+    if (count < 0) return fail("LoadBLOB(" + DotInteger(id) + "): remSize=" + DotInteger(count));
     out.append(reinterpret_cast<const char*>(block + 8), static_cast<size_t>(count));
     pos += count;
     b = DecodeInt32(block);

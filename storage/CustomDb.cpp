@@ -8,6 +8,7 @@
 
 #include "storage/Codec.h"
 #include "storage/Coding.h"
+#include "storage/NumberText.h"
 #include "storage/SaveStages.h"
 #include "storage/Errors.h"
 #include "storage/FileView.h"
@@ -28,8 +29,8 @@ std::string TCustomDb::SegmentName(const std::string& mainName, int n) {
   size_t dot = mainName.find_last_of('.');
   size_t sep = mainName.find_last_of("\\/");
   if (dot == std::string::npos || (sep != std::string::npos && dot < sep))
-    return mainName + "_ex" + std::to_string(n);
-  return mainName.substr(0, dot) + "_ex" + std::to_string(n) + mainName.substr(dot);
+    return mainName + "_ex" + DotInteger(n);
+  return mainName.substr(0, dot) + "_ex" + DotInteger(n) + mainName.substr(dot);
 }
 
 void TCustomDb::Create(const S_FileName& file, int recordWidth, const std::string& defaultRecord,
@@ -230,14 +231,14 @@ void TCustomDb::IndexSlots() {
   // whose ID was damaged: reused as free, it would be overwritten. Two slots
   // with one ID make every write of that record miss one of them.
   if (badIds > 0)
-    damage_ = std::to_string(badIds) + " slotů s neplatným ID (první slot " + std::to_string(firstBad) + ")";
+    damage_ = DotInteger(badIds) + " slotů s neplatným ID (první slot " + DotInteger(firstBad) + ")";
   if (duplicateIds_) {
     int64_t twice = 0;
     for (int slot = 0; slot < static_cast<int>(ids_.size()); ++slot) {
       const int32_t id = ids_[static_cast<size_t>(slot)];
       if (id >= 0 && SlotOfID(id) != slot) ++twice;
     }
-    damage_ += (damage_.empty() ? "" : "; ") + std::to_string(twice) + " záznamů se stejným ID jako jiný záznam";
+    damage_ += (damage_.empty() ? "" : "; ") + DotInteger(twice) + " záznamů se stejným ID jako jiný záznam";
   }
   if (!damage_.empty()) {
     LogError(file_ + ": " + damage_, false);

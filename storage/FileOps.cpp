@@ -10,6 +10,7 @@
 #include "storage/DateTime.h"
 #include "storage/File.h"
 #include "storage/FileSystemSetup.h"
+#include "storage/NumberText.h"
 #include "storage/Random.h"
 #include "storage/RealFileSystem.h"
 #include "storage/VirtualFileSystem.h"
@@ -109,8 +110,8 @@ S_FileName MakeTempFileName(const std::string& prefix, const std::string& extens
   TDateParts d = DecodeDate(Today());
   char digits[16];
   std::snprintf(digits, sizeof digits, "%04d%04d", RandomBelow(10000), RandomBelow(10000));
-  std::string name = HostTempFolder() + prefix + std::to_string(d.year) + std::to_string(d.month) +
-                     std::to_string(d.day) + digits + "." + extension;
+  std::string name = HostTempFolder() + prefix + DotInteger(d.year) + DotInteger(d.month) +
+                     DotInteger(d.day) + digits + "." + extension;
   return S_FileName{name, FileSystemsReady() ? &GetRealFS() : nullptr};
 }
 

@@ -12,6 +12,8 @@
 // Nothing here calls printf, strtod or a stream: std::to_chars and
 // std::from_chars are locale-independent by definition.
 
+#include <charconv>
+#include <concepts>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,17 @@ std::string FormatFixed(double value, int decimals);
 // scientific form ("1,5E12", "2E-7") only for very large or small values.
 // A value that is not finite gives "0".
 std::string GeneralNumberText(double value, int digits = 10);
+// A whole number as it goes into files, exchange documents, document
+// parameters, arguments and messages: "4050", "-12", no grouping. Every
+// integer the program writes as text takes this one path.
+template <std::integral T>
+  requires(!std::same_as<T, bool>)
+std::string DotInteger(T value) {
+  char digits[24];  // a 64-bit value with its sign
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+  return std::string(digits, written.ptr);
+}
+
 // The full-stop forms for files and other programs. A value that is not
 // finite is written as 0 in the same form ("nan" would not read back).
 // printf "%.*f": "150.000", "-1.500".

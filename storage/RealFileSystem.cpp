@@ -10,6 +10,7 @@
 #include "storage/Errors.h"
 #include "storage/File.h"
 #include "storage/IoFaults.h"
+#include "storage/NumberText.h"
 #include "storage/Random.h"
 
 namespace {
@@ -204,7 +205,7 @@ bool CRealFileSystem::DeleteDirectory(const std::string& path) {
   // the moved tree silently and permanently.
   std::string target = p;
   for (int attempt = 0; attempt < 8 && target == p; ++attempt) {
-    std::string aside = ParentOf(p) + "/.GarvTmpFile" + std::to_string(RandomBelow(1000000000));
+    std::string aside = ParentOf(p) + "/.GarvTmpFile" + DotInteger(RandomBelow(1000000000));
     if (RenameNoReplace(p, aside)) target = aside;
     else if (errno != EEXIST && errno != ENOTEMPTY) break;
   }

@@ -1,4 +1,5 @@
 #include "storage/RecDb.h"
+#include "storage/NumberText.h"
 #include "storage/RecordListeners.h"
 
 #include <algorithm>
@@ -331,26 +332,26 @@ bool TCustomRecDb::CreateCarRecord(Tzaznam& record, int32_t carID, const std::st
   record.db.carID = carID;
   std::string bytes = Encoded(record.db);
   if (!CreateRecord(bytes, globalId))
-    return Fail("CreateCarRecord: Error creating record (carID=" + std::to_string(carID) + ")");
+    return Fail("CreateCarRecord: Error creating record (carID=" + DotInteger(carID) + ")");
   DecodeRecord(Bytes(bytes), record.db);
   NotifyRecordWritten(this, record);
   return true;
 }
 
 bool TCustomRecDb::SaveCarRecord(Tzaznam& record) {
-  const std::string id = std::to_string(record.db.ID);
+  const std::string id = DotInteger(record.db.ID);
   if (record.db.ID < 0) return Fail("SaveCarRecord: Error! Z.db.ID < 0 (ID=" + id + ")");
   if (record.damaged) return Fail("SaveCarRecord: record not read cleanly, not written (ID=" + id + ")");
   int slot = GetIndexForID(record.db.ID);
   if (slot < 0) return Fail("SaveCarRecord: GetIndexForID < 0 for ID=" + id);
   if (CarIDAt(slot) != record.db.carID)
-    return Fail("SaveCarRecord: carID mismatch (ID=" + id + ", carID=" + std::to_string(record.db.carID) +
-                ", stored carID=" + std::to_string(CarIDAt(slot)) + ")");
+    return Fail("SaveCarRecord: carID mismatch (ID=" + id + ", carID=" + DotInteger(record.db.carID) +
+                ", stored carID=" + DotInteger(CarIDAt(slot)) + ")");
   if (!blobs_.SaveBLOBText(record.db.popisBLOBID, record.description))
-    return Fail("SaveCarRecord: Error saving BLOB Z.db.popisBLOBID! (blobID=" + std::to_string(record.db.popisBLOBID) + ")");
+    return Fail("SaveCarRecord: Error saving BLOB Z.db.popisBLOBID! (blobID=" + DotInteger(record.db.popisBLOBID) + ")");
   if (!blobs_.SaveBLOBText(record.db.materialBLOBID, record.material))
     return Fail("SaveCarRecord: Error saving BLOB Z.db.materialBLOBID! (blobID=" +
-                std::to_string(record.db.materialBLOBID) + ")");
+                DotInteger(record.db.materialBLOBID) + ")");
   if (!WriteRecord(Encoded(record.db))) return Fail("SaveCarRecord: Error saving record (ID=" + id + ")");
   NotifyRecordWritten(this, record);
   return true;
@@ -360,7 +361,7 @@ bool TCustomRecDb::EraseCarRecord(Tzaznam& record) {
   if (record.db.ID < 0) return Fail("EraseCarRecord: Error! Z.db.ID.ID < 0");
   if (record.db.carID < 0) return Fail("EraseCarRecord: Error! Z.db.carID < 0");
   if (record.damaged)
-    return Fail("EraseCarRecord: record not read cleanly, not erased (ID=" + std::to_string(record.db.ID) + ")");
+    return Fail("EraseCarRecord: record not read cleanly, not erased (ID=" + DotInteger(record.db.ID) + ")");
   // The texts must be there to be erased, but they are freed only after the
   // record: a crash in between leaves unused blobs, never a record whose
   // texts are gone.
@@ -368,10 +369,10 @@ bool TCustomRecDb::EraseCarRecord(Tzaznam& record) {
   if (!exists(record.db.popisBLOBID)) return Fail("EraseCarRecord: Error erasing BLOB Z.db.popisBLOBID!");
   if (!exists(record.db.materialBLOBID)) return Fail("EraseCarRecord: Error erasing BLOB Z.db.materialBLOBID!");
   int slot = GetIndexForID(record.db.ID);
-  if (slot < 0) return Fail("EraseCarRecord: GetIndexForID < 0 for ID=" + std::to_string(record.db.ID));
+  if (slot < 0) return Fail("EraseCarRecord: GetIndexForID < 0 for ID=" + DotInteger(record.db.ID));
   std::string bytes = Encoded(record.db);
   const int32_t id = record.db.ID;
-  if (!EraseRecord(bytes)) return Fail("EraseCarRecord: Error erasing record (ID=" + std::to_string(id) + ")");
+  if (!EraseRecord(bytes)) return Fail("EraseCarRecord: Error erasing record (ID=" + DotInteger(id) + ")");
   NotifyRecordErased(this, id);
   record.db.ID = -1;
   blobs_.DeleteBLOB(record.db.popisBLOBID);

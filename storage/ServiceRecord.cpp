@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "storage/Coding.h"
+#include "storage/NumberText.h"
 #include "storage/PriceRounding.h"
 
 namespace {
@@ -128,7 +129,7 @@ bool TextToKind(const std::string& text, int32_t& kind) {
 }
 
 std::string NumberOrText(int32_t number, const std::string& text) {
-  return number < 1 ? text : std::to_string(number);
+  return number < 1 ? text : DotInteger(number);
 }
 
 TDateTime RecordDate(const TRecordFields& d) { return d.sortDate >= 1 ? static_cast<TDateTime>(d.sortDate) : d.date; }

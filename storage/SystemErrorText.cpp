@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "storage/NumberText.h"
+
 std::string SystemErrorText(int error) {
   switch (error) {
     case ENOSPC: return "Na disku není dost místa.";
@@ -26,6 +28,6 @@ std::string SystemErrorText(int error) {
     case ENXIO:
     case ENODEV: return "Zařízení není připojeno.";
     case ETIMEDOUT: return "Vypršel časový limit.";
-    default: return "Chyba systému (kód " + std::to_string(error) + ").";
+    default: return "Chyba systému (kód " + DotInteger(error) + ").";
   }
 }

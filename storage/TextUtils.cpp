@@ -7,6 +7,7 @@
 
 #include "storage/Codec.h"
 #include "storage/Errors.h"
+#include "storage/NumberText.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ std::string ZeroPad(long long number, int width) {
   // Through unsigned so that the smallest long long has a magnitude too.
   const unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(number)
                                                 : static_cast<unsigned long long>(number);
-  std::string digits = std::to_string(magnitude);
+  std::string digits = DotInteger(magnitude);
   if (width > 0 && digits.size() < static_cast<size_t>(width)) digits.insert(0, width - digits.size(), '0');
   return negative ? "-" + digits : digits;
 }

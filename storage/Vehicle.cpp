@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "storage/Coding.h"
+#include "storage/NumberText.h"
 #include "storage/VehicleOwner.h"
 
 namespace {
@@ -93,8 +94,8 @@ void ApplyVehicleReadCorrections(Tautomobil& v) {
 std::string YearText(const Tautomobil& v) {
   if (v.year < 1) return "?";
   std::string text;
-  if (v.month >= 1 && v.month <= 12) text = std::to_string(v.month) + "/";
-  return text + std::to_string(v.year);
+  if (v.month >= 1 && v.month <= 12) text = DotInteger(v.month) + "/";
+  return text + DotInteger(v.year);
 }
 
 std::string VehicleDisplayName(const Tautomobil& v) {
@@ -105,7 +106,7 @@ std::string VehicleDisplayName(const Tautomobil& v) {
     text += *part;
   }
   if (!text.empty()) text += ' ';
-  text += std::to_string(v.year);
+  text += DotInteger(v.year);
   if (!v.tag.empty()) text += " - " + v.tag;
   return text;
 }

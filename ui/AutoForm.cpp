@@ -20,6 +20,7 @@
 #include "shell/Config.h"
 #include "storage/CarDb.h"
 #include "storage/Log.h"
+#include "storage/NumberText.h"
 #include "storage/RecDb.h"
 #include "ui/BackgroundTableView.h"
 #include "ui/ElidedLabel.h"
@@ -488,5 +489,5 @@ TRecordWindowView TAutoForm::View() const {
 }
 
 void TAutoForm::Trace(const std::string& action) {
-  LogTrace(1, "Car ID#" + std::to_string(vehicleID_) + ": " + action);
+  LogTrace(1, "Car ID#" + DotInteger(vehicleID_) + ": " + action);
 }

@@ -19,6 +19,7 @@
 #include "storage/DateText.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 #include "storage/RecDb.h"
 #include "servicebook/Inspection.h"
 #include "servicebook/VehicleSave.h"
@@ -51,7 +52,7 @@ bool TAutoForm::Open(int32_t vehicleID) {
     modified_ = true;  // the vehicle is written at the next save
   }
   ShowCaption();
-  LogTrace(1, "Open car ID#" + std::to_string(vehicleID) + " " + ButtonCaption().toStdString());
+  LogTrace(1, "Open car ID#" + DotInteger(vehicleID) + " " + ButtonCaption().toStdString());
   if (!recordStore_.LoadCarRecords(vehicleID, records_))
     ShowMessage("Upozornění",
                 "Některé záznamy tohoto vozidla se nepodařilo přečíst celé. Nečitelné záznamy nejsou zobrazeny "
@@ -99,7 +100,7 @@ void TAutoForm::NovyZaznamClick(int32_t kind) {
   if (RefusedChange()) return;
   Tzaznam record;
   InitRecord(record, vehicleID_, kind);
-  Trace("Add record (type=" + std::to_string(kind) + ")");
+  Trace("Add record (type=" + DotInteger(kind) + ")");
   // The editor works on a copy; the record joins the array only when confirmed.
   bool confirmed = false;
   switch (kind) {
@@ -115,7 +116,7 @@ void TAutoForm::NovyZaznamClick(int32_t kind) {
       if (services_.editTrip) confirmed = services_.editTrip(this, record);
       break;
     default:
-      ShowError("Neznámý druh záznamu (" + std::to_string(kind) + ").");
+      ShowError("Neznámý druh záznamu (" + DotInteger(kind) + ").");
       return;
   }
   if (!confirmed) {
@@ -126,7 +127,7 @@ void TAutoForm::NovyZaznamClick(int32_t kind) {
   records_.push_back(record);
   const size_t added = records_.size() - 1;
   const TRecordListSettings settings = RecordListSettingsFrom(Config(), Today());
-  Trace("Added record ID#" + std::to_string(record.db.ID) + " " + RecordListText(record, settings.vat));
+  Trace("Added record ID#" + DotInteger(record.db.ID) + " " + RecordListText(record, settings.vat));
   FillRecordList();
   SelectRecord(added);
   DataChanged();
@@ -160,7 +161,7 @@ void TAutoForm::ZobrazZaznamClick() {
       break;
     default:
       // Damaged or foreign data: nothing to open it with.
-      ShowError("Neznámý druh záznamu (" + std::to_string(record.db.kind) + "), záznam nelze otevřít.");
+      ShowError("Neznámý druh záznamu (" + DotInteger(record.db.kind) + "), záznam nelze otevřít.");
       return;
   }
   if (record.damaged) {
@@ -242,8 +243,8 @@ void TAutoForm::BtnOdstranitClick() {
     return;
   const Tzaznam& r = records_[index];
   const TRecordListSettings settings = RecordListSettingsFrom(Config(), Today());
-  Trace("Delete record #" + std::to_string(r.db.ID) + " (" + (r.db.date > 0 ? DateText(r.db.date) : "?") + ", " +
-        std::to_string(r.db.km) + ", " + RecordListText(r, settings.vat) + ")");
+  Trace("Delete record #" + DotInteger(r.db.ID) + " (" + (r.db.date > 0 ? DateText(r.db.date) : "?") + ", " +
+        DotInteger(r.db.km) + ", " + RecordListText(r, settings.vat) + ")");
   // The last record takes the deleted one's place; the list is sorted anyway.
   const int row = list_->currentIndex().row();
   if (index + 1 != records_.size()) records_[index] = std::move(records_.back());
@@ -402,7 +403,7 @@ bool TAutoForm::SaveVehicle() {
                 TMsgIcon::Error);
     return false;
   }
-  LogTrace(1, "Car ID#" + std::to_string(vehicleID_) + " saved. LastService=" + DateText(vehicle_.lastService));
+  LogTrace(1, "Car ID#" + DotInteger(vehicleID_) + " saved. LastService=" + DateText(vehicle_.lastService));
   modified_ = false;
   vehicleTouched_ = false;
   if (services_.vehicleSaved) services_.vehicleSaved(vehicleID_);
@@ -410,13 +411,13 @@ bool TAutoForm::SaveVehicle() {
 }
 
 void TAutoForm::BtnUlozitClick() {
-  LogTrace(1, "Save car ID#" + std::to_string(vehicleID_));
+  LogTrace(1, "Save car ID#" + DotInteger(vehicleID_));
   if (!SaveVehicle()) return;  // nothing typed is lost: the window stays open
   close();
 }
 
 void TAutoForm::BtnStornoClick() {
-  LogTrace(1, "Cancel modifications for car ID#" + std::to_string(vehicleID_));
+  LogTrace(1, "Cancel modifications for car ID#" + DotInteger(vehicleID_));
   close();
 }
 

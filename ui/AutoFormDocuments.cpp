@@ -10,6 +10,7 @@
 #include "shell/Config.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 #include "ui/AutoForm.h"
 
 void TAutoForm::ShowDocumentsPanel(const Tzaznam* selected) {
@@ -68,8 +69,8 @@ void TAutoForm::sbEditDocumentClick(int document) {
     // The stored record names its document at once, whatever becomes of the
     // window's other changes.
     if (!StoreDocumentNumber(recordStore_, record, kind))
-      LogError("Document number not stored at once: record ID#" + std::to_string(record.db.ID), false);
-    Trace("Document " + std::to_string(document) + " " + RecordDocumentNumber(record.db, kind));
+      LogError("Document number not stored at once: record ID#" + DotInteger(record.db.ID), false);
+    Trace("Document " + DotInteger(document) + " " + RecordDocumentNumber(record.db, kind));
     DataChanged();
   }
   UpdateDocuments();

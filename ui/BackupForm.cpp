@@ -22,6 +22,7 @@
 #include "storage/FileSystemSetup.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 
 namespace {
@@ -235,6 +236,6 @@ bool RunProgramBackup(QWidget* parent) {
   c.dstFolder = setup.targetFolder;
   WriteIniText("backup", "dstFolder", c.dstFolder);
   c.lastbackup = DayNumber(Today());
-  WriteIniText("backup", "lastbackup", std::to_string(c.lastbackup));
+  WriteIniText("backup", "lastbackup", DotInteger(c.lastbackup));
   return true;
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/NumberText.h"
+
 // Rows of texts for the three tables; texts are turned into QStrings only
 // for the rows the view draws, so a customer with thousands of jobs opens
 // at once.
@@ -163,7 +165,7 @@ void TCustomerHistoryPanel::SetHistory(TCustomerHistory history) {
   history_ = std::move(history);
   std::vector<THistoryRowsModel::TRow> rows;
   rows.reserve(history_.vehicles.size() + 1);
-  rows.push_back({{"", "Všechna vozidla (" + std::to_string(history_.vehicles.size()) + ")", ""}, false, false});
+  rows.push_back({{"", "Všechna vozidla (" + DotInteger(history_.vehicles.size()) + ")", ""}, false, false});
   for (const THistoryVehicle& v : history_.vehicles) {
     std::string name = v.makeModel;
     if (v.archived) name += " (archivováno)";

@@ -20,6 +20,7 @@
 #include "shell/Desktop.h"
 #include "storage/DateTime.h"
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 #include "ui/DialogParts.h"
 
@@ -432,7 +433,7 @@ void TfImportSheet::ShowResult() {
     const TSheetIssue& issue = result_.issues[i];
     const int row = static_cast<int>(i);
     tReport_->setItem(row, 0, Item(issue.source < sources_.size() ? sources_[issue.source].name : ""));
-    tReport_->setItem(row, 1, Item(issue.row > 0 ? std::to_string(issue.row) : ""));
+    tReport_->setItem(row, 1, Item(issue.row > 0 ? DotInteger(issue.row) : ""));
     tReport_->setItem(row, 2, Item(issue.field));
     tReport_->setItem(row, 3, Item(issue.value));
     tReport_->setItem(row, 4, Item(issue.reason));

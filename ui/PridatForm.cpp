@@ -795,7 +795,7 @@ namespace {
 
 bool RefuseUnknownKind(int32_t kind) {
   if (EditableKind(kind)) return false;
-  ShowError("Neznámý druh záznamu (" + std::to_string(kind) + "), záznam nelze upravit.");
+  ShowError("Neznámý druh záznamu (" + DotInteger(kind) + "), záznam nelze upravit.");
   return true;
 }
 

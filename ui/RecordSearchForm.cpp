@@ -20,6 +20,7 @@
 #include "servicebook/RecordList.h"
 #include "shell/Stores.h"
 #include "storage/Log.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 #include "ui/QtDates.h"
 #include "ui/ScreenFit.h"
@@ -279,7 +280,7 @@ void TRecordSearchForm::WorkerLoop() {
         status_->setText(QString::fromUtf8("Nalezeno %1 záznamů, zobrazeno prvních %2. Upřesněte hledání dalším slovem.")
                              .arg(found).arg(kShownRows));
       } else {
-        status_->setText(QString::fromStdString("Nalezeno: " + std::to_string(found) + " " +
+        status_->setText(QString::fromStdString("Nalezeno: " + DotInteger(found) + " " +
                                                 PluralWord(found, "záznam", "záznamy", "záznamů")));
       }
       if (found > 0 && !table_->currentIndex().isValid()) table_->selectRow(0);

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 #include "ui/QtGraphCanvas.h"
 #include "ui/SlotGuard.h"
@@ -113,8 +114,8 @@ void TfStatCars::ShowGroups(CGroupList groups, int grouping, int minimumCount) {
   list_->horizontalScrollBar()->setValue(0);
   const size_t count = groups_.Groups().size();
   std::string text = grouping >= 0 && grouping < 5 ? kGroupings[grouping] : "";
-  text += ", nejméně " + std::to_string(minimumCount) + " " + PluralWord(minimumCount, "vozidlo", "vozidla", "vozidel") +
-          " ve skupině: " + std::to_string(count) + " " + PluralWord(static_cast<long long>(count), "skupina", "skupiny", "skupin");
+  text += ", nejméně " + DotInteger(minimumCount) + " " + PluralWord(minimumCount, "vozidlo", "vozidla", "vozidel") +
+          " ve skupině: " + DotInteger(count) + " " + PluralWord(static_cast<long long>(count), "skupina", "skupiny", "skupin");
   summary_->setText(QString::fromStdString(text));
   show();
   raise();

@@ -7,6 +7,7 @@
 #include "shell/Config.h"
 #include "shell/Stores.h"
 #include "storage/Log.h"
+#include "storage/NumberText.h"
 #include "ui/AddEngineForm.h"
 #include "ui/AddManufForm.h"
 #include "ui/AddModelForm.h"
@@ -84,7 +85,7 @@ TVehicleFormServices VehicleFormServicesFor(TStoreSet& stores, QWidget* parent,
     EncodeContact(contact, reinterpret_cast<uint8_t*>(bytes.data()));
     if (!customers->CreateRecord(bytes, "")) return false;
     DecodeContact(reinterpret_cast<const uint8_t*>(bytes.data()), contact);
-    LogTrace(1, "Add contact ID#" + std::to_string(contact.ID) + " " + contact.firstName + " " + contact.surname);
+    LogTrace(1, "Add contact ID#" + DotInteger(contact.ID) + " " + contact.firstName + " " + contact.surname);
     return true;
   };
   if (chooseContact) {

@@ -8,6 +8,7 @@
 #include "catalogues/CatalogueStores.h"
 #include "catalogues/EntryPicture.h"
 #include "servicebook/AttachmentRoots.h"
+#include "storage/NumberText.h"
 #include "ui/ContactDetail.h"
 #include "catalogues/Contacts.h"
 #include "catalogues/VinPatterns.h"
@@ -285,7 +286,7 @@ void TGarvelApplication::ReportDamage() {
   std::string text = stores_.writeRefusal;
   if (unreadable > 0) {
     if (!text.empty()) text += "\n\n";
-    text += "Poznámky " + std::to_string(unreadable) +
+    text += "Poznámky " + DotInteger(unreadable) +
             (unreadable == 1 ? " vozidla" : " vozidel") + " nelze přečíst celé; v seznamu jsou označena červeně.";
     if (stores_.writeRefusal.empty()) text += " Spusťte kontrolu a opravu.";
   }
@@ -317,7 +318,7 @@ void TGarvelApplication::ChooseColour(bool icons) {
                                          QString::fromUtf8(icons ? "Barva ikon" : "Barva pozadí"));
   if (!chosen.isValid()) return;
   value = static_cast<int>(RgbToBgr(chosen.rgb() & 0xFFFFFF));
-  WriteIniText("background", icons ? "iconscolor" : "bgcolor", std::to_string(value));
+  WriteIniText("background", icons ? "iconscolor" : "bgcolor", DotInteger(value));
   ApplyColours();
 }
 
@@ -345,7 +346,7 @@ void TGarvelApplication::VersionCheck() {
   const int32_t today = DayNumber(Today());
   if (!VersionCheckDue(c.autoupdate, c.updateperiod, c.lastupdate, today)) return;
   c.lastupdate = today;
-  WriteIniText("updates", "lastupdate", std::to_string(today));
+  WriteIniText("updates", "lastupdate", DotInteger(today));
   S_OnlineVersion online;
   if (!WebService().QueryOnlineVersion(online)) return;  // no answer asks nothing
   const auto question = NewVersionQuestion(online.major, online.minor);
@@ -359,7 +360,7 @@ void TGarvelApplication::AutomaticBackup() {
   bool due = BackupDue(c.autobackup, c.backupinterval, last, today);
   if (last != c.lastbackup) {
     c.lastbackup = last;
-    WriteIniText("backup", "lastbackup", std::to_string(last));
+    WriteIniText("backup", "lastbackup", DotInteger(last));
   }
   // Once the main window is up and the window loop runs.
   if (due) QTimer::singleShot(0, window_.get(), [this] { RunProgramBackup(window_.get()); });

@@ -107,7 +107,7 @@ int CmdBackup(int argc, char** argv) {
   }
   // The program then waits a whole interval before it offers the next one.
   if (access(sources.configPath.c_str(), F_OK) == 0)
-    UpdateIniFile(sources.configPath, [](TIniFile& ini) { ini.Set("backup", "lastbackup", std::to_string(DayNumber(Today()))); });
+    UpdateIniFile(sources.configPath, [](TIniFile& ini) { ini.Set("backup", "lastbackup", DotInteger(DayNumber(Today()))); });
   std::printf("%s\n", BackupSavedText(run.archive).c_str());
   return 0;
 }

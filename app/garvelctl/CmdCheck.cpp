@@ -43,7 +43,7 @@ struct TCheck {
 
 void CheckTable(TCheck& c, TCustomDb& db, const std::string& file) {
   if (db.TrailingBytes() != 0)
-    c.Fault(file, "partial slot at the end (" + std::to_string(db.TrailingBytes()) + " bytes)");
+    c.Fault(file, "partial slot at the end (" + DotInteger(db.TrailingBytes()) + " bytes)");
   // Every slot after the first one of an ID, reported in slot order.
   std::vector<std::pair<int32_t, int>> live;  // ID, slot
   for (int slot = 0; slot < db.Count(); ++slot)
@@ -54,7 +54,7 @@ void CheckTable(TCheck& c, TCustomDb& db, const std::string& file) {
     if (live[i].first == live[i - 1].first) twice.emplace_back(live[i].second, live[i].first);
   std::sort(twice.begin(), twice.end());
   for (const auto& [slot, id] : twice)
-    c.Fault(file, "ID " + std::to_string(id) + " stored twice (slot " + std::to_string(slot) + ")");
+    c.Fault(file, "ID " + DotInteger(id) + " stored twice (slot " + DotInteger(slot) + ")");
 }
 
 // Blob -> the first vehicle or record that names it, in blob order.
@@ -72,7 +72,7 @@ class TBlobOwners {
     auto it = std::lower_bound(items_.begin(), items_.end(), blob, [](const auto& a, int32_t b) { return a.first < b; });
     return it != items_.end() && it->first == blob;
   }
-  std::string Name(int32_t owner) const { return std::string(kind_) + " " + std::to_string(owner); }
+  std::string Name(int32_t owner) const { return std::string(kind_) + " " + DotInteger(owner); }
   const std::vector<std::pair<int32_t, int32_t>>& Items() const { return items_; }
 
  private:
@@ -86,10 +86,10 @@ void CheckBlobs(TCheck& c, TBLOBTable& blobs, const TBlobOwners& referenced, con
     int32_t id = blobs.Entry(b);
     if (id <= 0 || blobs.FindBlock(id) != b) continue;
     if (!referenced.Has(id)) {
-      c.Fault(file, "blob " + std::to_string(id) + " (block " + std::to_string(b) + ") belongs to no record");
+      c.Fault(file, "blob " + DotInteger(id) + " (block " + DotInteger(b) + ") belongs to no record");
       ++c.unused;
     }
-    if (id > blobs.LastID()) c.Fault(file, "blob " + std::to_string(id) + " above the last issued ID " + std::to_string(blobs.LastID()));
+    if (id > blobs.LastID()) c.Fault(file, "blob " + DotInteger(id) + " above the last issued ID " + DotInteger(blobs.LastID()));
   }
 }
 
@@ -130,16 +130,16 @@ void CheckChains(TCheck& c, TBLOBTable& blobs, const TBlobOwners& owners, const 
         b = link;
         if (b <= 0 || b >= blobs.EntryCount()) break;  // a short or broken chain: reading reports it
         if (blobs.Entry(b) != TBLOBTable::kContinuation) {
-          c.Fault(file, owners.Name(ownerID) + ": blob " + std::to_string(id) + " leads into block " +
-                            std::to_string(b) + ", which is not marked as its continuation");
+          c.Fault(file, owners.Name(ownerID) + ": blob " + DotInteger(id) + " leads into block " +
+                            DotInteger(b) + ", which is not marked as its continuation");
           break;
         }
       }
       if (static_cast<size_t>(b) >= claimedBy.size()) claimedBy.resize(static_cast<size_t>(b) + 1, 0);
       int32_t& claim = claimedBy[static_cast<size_t>(b)];
       if (claim != 0) {
-        c.Fault(file, owners.Name(ownerID) + ": blob " + std::to_string(id) + " shares block " + std::to_string(b) +
-                          " with blob " + std::to_string(claim));
+        c.Fault(file, owners.Name(ownerID) + ": blob " + DotInteger(id) + " shares block " + DotInteger(b) +
+                          " with blob " + DotInteger(claim));
         break;
       }
       claim = id;
@@ -202,16 +202,16 @@ int CmdCheck(int argc, char** argv) {
     if (id < 0) continue;
     ++vehicles;
     Tautomobil v;
-    const std::string owner = "vehicle " + std::to_string(id);
+    const std::string owner = "vehicle " + DotInteger(id);
     bool ok = stores.cars->LoadCar(id, v);
     vehicleIds.Add(c, carsFile, owner, v.globalId);
     carOwners.Add(v.commentsBLOBID, id);
     c.Flush(dir + "db_cars_blob.dat", owner + ": ");
     if (!ok)
-      c.Fault(carsFile, owner + ": comments blob " + std::to_string(v.commentsBLOBID) +
+      c.Fault(carsFile, owner + ": comments blob " + DotInteger(v.commentsBLOBID) +
                             (stores.cars->Blobs().BLOBLength(v.commentsBLOBID) < 0 ? " missing" : " not readable in full"));
     if (v.ownerID >= 0 && stores.customers && stores.customers->GetIndexForID(v.ownerID) < 0)
-      c.Fault(carsFile, "vehicle " + std::to_string(id) + ": owner " + std::to_string(v.ownerID) + " is no customer");
+      c.Fault(carsFile, "vehicle " + DotInteger(id) + ": owner " + DotInteger(v.ownerID) + " is no customer");
   }
   // Records in runs of slots, with the texts of a run read ahead together.
   TCustomRecDb& recStore = *stores.records;
@@ -241,7 +241,7 @@ int CmdCheck(int argc, char** argv) {
       const int32_t id = recStore.IDAt(slots[i]);
       ++records;
       Tzaznam& r = batch[i];
-      const std::string owner = "record " + std::to_string(id);
+      const std::string owner = "record " + DotInteger(id);
       // As LoadCarRecord: both texts are read, and both must read whole.
       bool loaded = read[i];
       if (loaded) {
@@ -252,7 +252,7 @@ int CmdCheck(int argc, char** argv) {
       c.Flush(dir + "db_rec_blob.dat", owner + ": ");
       if (read[i]) {  // a slot that could not be read has no fields to judge
         recordIds.Add(c, recFile, owner, r.db.globalId);
-        if (r.db.kind < 1 || r.db.kind > 6) c.Fault(recFile, owner + ": kind " + std::to_string(r.db.kind) + " unknown");
+        if (r.db.kind < 1 || r.db.kind > 6) c.Fault(recFile, owner + ": kind " + DotInteger(r.db.kind) + " unknown");
       }
       for (int32_t blob : {r.db.popisBLOBID, r.db.materialBLOBID}) {
         recOwners.Add(blob, id);
@@ -260,13 +260,13 @@ int CmdCheck(int argc, char** argv) {
         // knows the blob is left to ask.
         const bool missing = loaded ? blob <= 0 || texts.FindBlock(blob) < 0 : texts.BLOBLength(blob) < 0;
         if (missing)
-          c.Fault(recFile, owner + ": blob " + std::to_string(blob) + " missing");
+          c.Fault(recFile, owner + ": blob " + DotInteger(blob) + " missing");
         else if (!loaded && !BlobReadsWhole(c, texts, blob))
-          c.Fault(recFile, owner + ": blob " + std::to_string(blob) + " not readable in full");
+          c.Fault(recFile, owner + ": blob " + DotInteger(blob) + " not readable in full");
       }
       if (RecordDateDamaged(r.db)) c.Fault(recFile, owner + ": date is not a calendar day (read as missing)");
       if (stores.cars->GetIndexForID(r.db.carID) < 0)
-        c.Fault(recFile, "record " + std::to_string(id) + ": carID " + std::to_string(r.db.carID) + " names no vehicle");
+        c.Fault(recFile, "record " + DotInteger(id) + ": carID " + DotInteger(r.db.carID) + " names no vehicle");
     }
   }
   recStore.EndScan();
@@ -286,7 +286,7 @@ int CmdCheck(int argc, char** argv) {
       if (id < 0 || !stores.customers->ReadRecord(id, bytes)) continue;
       TContactRecord contact;
       DecodeContact(reinterpret_cast<const uint8_t*>(bytes.data()), contact);
-      customerIds.Add(c, stores.customers->MainPath(), "customer " + std::to_string(id), contact.globalId);
+      customerIds.Add(c, stores.customers->MainPath(), "customer " + DotInteger(id), contact.globalId);
     }
   }
   SetNotifier(nullptr);

@@ -130,13 +130,13 @@ Tzaznam MakeRecord(std::mt19937& rng, int32_t carID, TDateTime date, int km) {
     const TDateParts end = DecodeDate(date + Between(rng, 0, 2));
     const int distance = Between(rng, 20, 900);
     auto day = [](const TDateParts& d, int hour) {
-      return std::to_string(d.day) + "." + std::to_string(d.month) + "." + std::to_string(d.year) + "." +
-             std::to_string(hour) + ".0";
+      return DotInteger(d.day) + "." + DotInteger(d.month) + "." + DotInteger(d.year) + "." +
+             DotInteger(hour) + ".0";
     };
     r.description = "beginDate=" + day(begin, 8) + "|beginTime=!|endDate=" + day(end, 17) + "|endTime=!|from=" +
                     std::string(Pick(rng, kCities)) + "|to=" + Pick(rng, kCities) + "|roundTrip=" +
-                    std::to_string(Between(rng, 0, 1)) + "|purpose=služební|comment=|beginKM=" + std::to_string(km) +
-                    "|endKM=" + std::to_string(km + distance) + "|countKM=" + std::to_string(distance) + "|";
+                    DotInteger(Between(rng, 0, 1)) + "|purpose=služební|comment=|beginKM=" + DotInteger(km) +
+                    "|endKM=" + DotInteger(km + distance) + "|countKM=" + DotInteger(distance) + "|";
     return r;
   }
   TActRecordList list;
@@ -216,7 +216,7 @@ int32_t GenerateVehicle(std::mt19937& rng, TStoreSet& stores, const std::vector<
   v.year = Between(rng, 1996, 2025);
   v.month = Between(rng, 0, 2) == 0 ? Between(rng, 1, 12) : -1;
   v.vin = Vin(rng);
-  v.engineNumber = "M" + std::to_string(Between(rng, 100000, 999999));
+  v.engineNumber = "M" + DotInteger(Between(rng, 100000, 999999));
   v.ownerID = customerIDs.empty() ? -1 : customerIDs[static_cast<size_t>(Between(rng, 0, static_cast<int>(customerIDs.size()) - 1))];
   if (Between(rng, 0, 3) == 0) v.comments = "Zákazník preferuje originální díly.\r\nZimní pneu uskladněny v dílně.";
   if (mayArchive && Between(rng, 0, 19) == 0) v.archived = kArchivedMark;
@@ -305,7 +305,7 @@ long GenerateInvoices(TStoreSet& stores, const std::vector<int32_t>& carIDs, lon
       if (year < 1 || year > 9999) continue;
       TInvoiceFormState state;
       state.type = 0;
-      state.number = std::to_string(year) + ZeroPad(++sequence[static_cast<size_t>(year)], 4);
+      state.number = DotInteger(year) + ZeroPad(++sequence[static_cast<size_t>(year)], 4);
       state.dateCreated = std::floor(record.db.date);
       state.paymentMethod = issued % 3 == 0 ? pmTransfer : issued % 5 == 0 ? pmCard : pmCash;
       state.dateMaturity = state.dateCreated + (state.paymentMethod == pmTransfer ? 14 : 0);
@@ -386,14 +386,14 @@ int CmdGenerate(int argc, char** argv) {
     InitContact(c);
     c.surname = Pick(rng, kSurnames);
     c.firstName = Pick(rng, kFirstNames);
-    c.street = std::string(Pick(rng, kStreets)) + " " + std::to_string(Between(rng, 1, 180));
+    c.street = std::string(Pick(rng, kStreets)) + " " + DotInteger(Between(rng, 1, 180));
     c.city = Pick(rng, kCities);
-    c.phones = "+420 " + std::to_string(Between(rng, 601, 799)) + " " + std::to_string(Between(rng, 100, 999)) + " " +
-               std::to_string(Between(rng, 100, 999));
-    c.email = "zakaznik" + std::to_string(i) + "@example.cz";
+    c.phones = "+420 " + DotInteger(Between(rng, 601, 799)) + " " + DotInteger(Between(rng, 100, 999)) + " " +
+               DotInteger(Between(rng, 100, 999));
+    c.email = "zakaznik" + DotInteger(i) + "@example.cz";
     if (Between(rng, 0, 5) == 0) {
       c.company = std::string(Pick(rng, kCompanies)) + " " + c.surname + " s.r.o.";
-      c.ico = std::to_string(Between(rng, 10000000, 99999999));
+      c.ico = DotInteger(Between(rng, 10000000, 99999999));
       c.dic = "CZ" + c.ico;
     }
     std::string bytes(kContactWidth, '\0');
@@ -492,8 +492,8 @@ int CmdGenerateCsv(int argc, char** argv) {
   std::vector<TCustomer> customers;
   for (long i = 0; i < customerCount; ++i)
     customers.push_back({std::string(Pick(rng, kFirstNames)) + " " + Pick(rng, kSurnames),
-                         std::to_string(Between(rng, 601, 799)) + " " + std::to_string(Between(rng, 100, 999)) + " " +
-                             std::to_string(Between(rng, 100, 999))});
+                         DotInteger(Between(rng, 601, 799)) + " " + DotInteger(Between(rng, 100, 999)) + " " +
+                             DotInteger(Between(rng, 100, 999))});
   struct TVehicle {
     std::string plate;
     const TModelSpec* model;
@@ -529,7 +529,7 @@ int CmdGenerateCsv(int argc, char** argv) {
     std::string priceText = FormatFixed(price, 2);
     if (price >= 1000) priceText.insert(priceText.size() - 6, " ");
     text += v.plate + ";" + c.name + ";" + c.phone + ";" + v.model->make + ";" + v.model->model + ";" +
-            DateText(v.date) + ";" + std::to_string(v.km) + ";" + quoted(work) + ";" + priceText + "\r\n";
+            DateText(v.date) + ";" + DotInteger(v.km) + ";" + quoted(work) + ";" + priceText + "\r\n";
   }
   const std::string path = args.positional[0];
   if (!ReplaceWholeFile(path, encoding == "cp1250" ? Utf8ToCp1250(text) : text)) {

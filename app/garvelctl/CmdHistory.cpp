@@ -27,7 +27,7 @@ void PrintUnpaid(TStoreSet& stores, const TVatSettings& vat) {
   for (const TContactRecord& c : contacts) {
     auto it = sums.find(c.ID);
     if (it == sums.end()) continue;
-    out += std::to_string(c.ID) + "\t" + Field(CustomerDisplayName(c)) + "\t" + PriceText(it->second, false) + "\n";
+    out += DotInteger(c.ID) + "\t" + Field(CustomerDisplayName(c)) + "\t" + PriceText(it->second, false) + "\n";
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
 }

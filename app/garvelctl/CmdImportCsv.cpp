@@ -14,6 +14,7 @@
 #include "shell/Config.h"
 #include "storage/Codec.h"
 #include "storage/FileSystem.h"
+#include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 
 namespace {
@@ -110,7 +111,7 @@ void PrintIssues(const std::vector<TSheetSource>& sources, const TSheetImportRes
   for (const TSheetIssue& i : r.issues) {
     if (printed++ == kPrintedIssues) break;
     std::string where = sources[i.source].name;
-    if (i.row > 0) where += ", řádek " + std::to_string(i.row);
+    if (i.row > 0) where += ", řádek " + DotInteger(i.row);
     if (!i.field.empty()) where += ", " + i.field;
     std::printf("  %s: %s%s\n", where.c_str(), i.reason.c_str(),
                 i.value.empty() ? "" : (" (\"" + OneLineValue(i.value) + "\")").c_str());

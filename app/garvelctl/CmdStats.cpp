@@ -145,7 +145,7 @@ int Vehicles(const TArgs& args) {
     if (group == kGroupings[i]) grouping = i;
   if (grouping < 0) return Fail("neznámé seskupení \"" + group + "\"");
   TVehicleStatSetup setup;
-  if (!ParseVehicleStatSetup("0", "0", args.Value("--min", std::to_string(kDefaultMinimumCount)), setup))
+  if (!ParseVehicleStatSetup("0", "0", args.Value("--min", DotInteger(kDefaultMinimumCount)), setup))
     return Fail("Neplatné hodnoty");
   size_t sortColumn = 0;
   const std::string sortName = args.Value("--sort", VehicleStatColumns()[0]);

@@ -360,7 +360,7 @@ void Load(FILE* in, const std::string& path) {
       TJsonLineReader reader(std::string_view(line, static_cast<size_t>(length)));
       if (!reader.Read(fields) || fields.empty() || fields[0].first != "entity") {
         free(line);
-        throw EPeer("line " + std::to_string(lines) + " is not a dump line");
+        throw EPeer("line " + DotInteger(lines) + " is not a dump line");
       }
       const std::string& entity = fields[0].second.text;
       if (entity == "customer") InsertLine(customer, kCustomerFields, fields);
@@ -756,7 +756,7 @@ int Compare(const TOptions& o) {
   TDateTime todayValue = 0;
   if (!ParseDateTime(today, todayValue)) throw EPeer("bad date " + today);
   const int year = DecodeDate(todayValue).year;
-  const std::string from = "1.1." + std::to_string(year - 1), to = "31.12." + std::to_string(year - 1);
+  const std::string from = "1.1." + DotInteger(year - 1), to = "31.12." + DotInteger(year - 1);
 
   if (!FileExists(peer)) {
     std::fprintf(stderr, "loading %s from garvelctl dump ...\n", peer.c_str());
@@ -800,7 +800,7 @@ int Compare(const TOptions& o) {
   if (vehicle.empty()) {
     TDb db(peer, true);
     TStmt q(db, "SELECT carID FROM record GROUP BY carID HAVING COUNT(*) BETWEEN 15 AND 30 ORDER BY carID LIMIT 1");
-    vehicle = q.Step() ? std::to_string(q.Int(0)) : "1";
+    vehicle = q.Step() ? DotInteger(q.Int(0)) : "1";
   }
 
   struct TJob {

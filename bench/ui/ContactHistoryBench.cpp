@@ -18,6 +18,7 @@
 #include "shell/Config.h"
 #include "shell/Stores.h"
 #include "storage/FileOps.h"
+#include "storage/NumberText.h"
 #include "storage/RealFileSystem.h"
 #include "ui/ContactDetail.h"
 #include "ui/CustomerHistoryPanel.h"
@@ -39,7 +40,7 @@ void FillCustomer(THistoryBenchDatabase& db, int vehicles, int jobs) {
   for (int v = 0; v < vehicles; ++v) {
     Tautomobil car;
     InitVehicle(car);
-    car.tag = std::to_string(v) + "A" + std::to_string(1000 + v);
+    car.tag = DotInteger(v) + "A" + DotInteger(1000 + v);
     car.manufacturer = "Škoda";
     car.model = "Octavia";
     car.ownerID = c.ID;

@@ -24,6 +24,7 @@
 #include "catalogues/Icons.h"
 #include "servicebook/RecordEditor.h"
 #include "storage/FileSystemSetup.h"
+#include "storage/NumberText.h"
 #include "ui/ActivityListView.h"
 #include "ui/IconsForm.h"
 
@@ -33,7 +34,7 @@ QApplication& App() { return BenchApplication(); }
 
 // A data folder with `count` icons made from the shipped ones.
 std::string IconFolder(int count) {
-  const std::string dir = (std::filesystem::temp_directory_path() / ("garvel-icons-" + std::to_string(count))).string();
+  const std::string dir = (std::filesystem::temp_directory_path() / ("garvel-icons-" + DotInteger(count))).string();
   const std::string icons = dir + "/icons/";
   std::filesystem::create_directories(icons);
   std::vector<std::string> shipped;
@@ -41,7 +42,7 @@ std::string IconFolder(int count) {
     shipped.push_back(e.path().string());
   std::sort(shipped.begin(), shipped.end());
   for (int i = 0; i < count; ++i) {
-    const std::string target = icons + IconFilePrefix(i) + "Ikona " + std::to_string(i) + ".ico";
+    const std::string target = icons + IconFilePrefix(i) + "Ikona " + DotInteger(i) + ".ico";
     if (!std::filesystem::exists(target)) std::filesystem::copy_file(shipped[i % shipped.size()], target);
   }
   return dir + "/";
@@ -82,7 +83,7 @@ void ActivityList_Repaint50(benchmark::State& state) {
     a.color = 0x008000 + i * 0x000300;
     a.count = 1.5f;
     a.price = 200;
-    a.text = "Úkon číslo " + std::to_string(i) + "\r\nse dvěma řádky popisu";
+    a.text = "Úkon číslo " + DotInteger(i) + "\r\nse dvěma řádky popisu";
     lines.push_back(a);
   }
   editor.AppendLines(lines);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "storage/NumberText.h"
 #include "tests/support/ScopedLocale.h"
@@ -81,6 +83,24 @@ TEST(Numbers, FullStopFormsWhateverTheLocale) {
   EXPECT_EQ(v, -350);
   for (const char* no : {"", " 1", "1 ", "1,5 kg", "nan"}) EXPECT_FALSE(ReadNumber(no, v)) << no;
   EXPECT_EQ(v, -350);  // untouched by a failed read
+}
+
+// Whole numbers in files and messages: digits and a minus, no grouping,
+// whatever the integer type and the locale.
+TEST(Numbers, DotIntegerWritesEveryIntegerType) {
+  TScopedLocale czech("cs_CZ.UTF-8");
+  const std::pair<std::string, const char*> cases[] = {
+      {DotInteger(0), "0"},
+      {DotInteger(4050), "4050"},
+      {DotInteger(-12), "-12"},
+      {DotInteger(int8_t{-128}), "-128"},
+      {DotInteger(uint16_t{65535}), "65535"},
+      {DotInteger(int32_t{1234567}), "1234567"},
+      {DotInteger(std::numeric_limits<int64_t>::min()), "-9223372036854775808"},
+      {DotInteger(std::numeric_limits<uint64_t>::max()), "18446744073709551615"},
+      {DotInteger(size_t{30}), "30"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
 }
 
 TEST(Numbers, GroupedNumberText) {
