@@ -162,7 +162,7 @@ TEST(DamagedStore, PipeAsSettingsOrTemplateIsRefusedByName) {
   const std::string db = dir / "db";
   ASSERT_EQ(RunGarvelctl("generate --vehicles 2 --records-per-vehicle 2 " + db).status, 0);
   ASSERT_EQ(::mkfifo((db + "/garvconf.ini").c_str(), 0644), 0);
-  const TCtlRun due = RunGarvelctl("due " + db, "timeout 60");
+  const TCtlRun due = RunGarvelctl("due " + db, CtlTimeLimit(60));
   EXPECT_NE(due.status, 124) << "garvelctl due hung on a pipe";
   EXPECT_NE(due.out.find("Soubor " + db + "/garvconf.ini není obyčejný soubor"), std::string::npos) << due.out;
   fs::remove(db + "/garvconf.ini");
@@ -170,7 +170,7 @@ TEST(DamagedStore, PipeAsSettingsOrTemplateIsRefusedByName) {
   fs::create_directories(db + "/templates");
   ASSERT_EQ(::mkfifo((db + "/templates/invoice.html").c_str(), 0644), 0);
   const std::string before = RunGarvelctl("dump " + db).out;
-  const TCtlRun invoice = RunGarvelctl("invoice " + db + " --record 1 --payment cash", "timeout 60");
+  const TCtlRun invoice = RunGarvelctl("invoice " + db + " --record 1 --payment cash", CtlTimeLimit(60));
   EXPECT_NE(invoice.status, 124) << "garvelctl invoice hung on a pipe";
   EXPECT_NE(invoice.status, 0);
   EXPECT_NE(invoice.out.find("Šablonu \"" + db + "/templates/invoice.html\" nelze načíst"), std::string::npos)

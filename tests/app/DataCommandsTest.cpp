@@ -78,7 +78,7 @@ TEST(BackupCommand, RoundTripListAndRefusalWhileInUse) {
   held.Close();
 
   // A data folder named from the current folder is mapped by its full name.
-  TCtlRun relative = RunGarvelctl("backup --to zalohy db", "cd '" + dir.Path() + "' &&");
+  TCtlRun relative = RunGarvelctl("backup --to zalohy db", CtlInFolder(dir.Path()));
   ASSERT_EQ(relative.status, 0) << relative.out;
   const auto made = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "zalohy"), {});
   ASSERT_EQ(made.size(), 1u);

@@ -63,7 +63,7 @@ TEST(DocumentCommands, IssueListAndRefusalWhileInUse) {
   EXPECT_NE(money.out.find("\nDokladů: 1   Celkem: "), std::string::npos) << money.out;
   // A folder named relative to the current one is the same database, not the
   // program's folder.
-  const std::string here = "cd '" + dir.Path() + "' &&";
+  const TCtlOptions here = CtlInFolder(dir.Path());
   EXPECT_NE(RunGarvelctl("documents db invoice", here).out.find(number + "\t"), std::string::npos);
   TCtlRun relative = RunGarvelctl("contract db --record 2", here);
   ASSERT_EQ(relative.status, 0) << relative.out;
@@ -89,7 +89,7 @@ TEST(DocumentCommands, NothingIsIssuedWithoutTemplates) {
   const std::string empty = dir / "program";
   ASSERT_EQ(RunGarvelctl("generate --vehicles 1 --records-per-vehicle 1 " + db).status, 0);
   std::filesystem::create_directories(empty);
-  const std::string env = "GARVEL_PROGRAM_DIR='" + empty + "'";
+  const TCtlOptions env = CtlEnvironment({"GARVEL_PROGRAM_DIR=" + empty});
   for (const char* command : {"invoice", "contract", "receipt"}) {
     SCOPED_TRACE(command);
     TCtlRun run = RunGarvelctl(std::string(command) + " " + db + " --record 1", env);

@@ -15,12 +15,27 @@
 namespace {
 
 TCtlRun Garvelctl(const std::string& args, const std::string& environment = "") {
-  return RunGarvelctl(args, environment);
+  TCtlOptions options;
+  if (!environment.empty()) options.environment.push_back(environment);
+  return RunGarvelctl(args, options);
 }
 
 size_t Lines(const std::string& text, const std::string& prefix) { return CountLinesStartingWith(text, prefix); }
 
 }  // namespace
+
+// The tool gets its arguments as they are written: blanks, quotes and "$"
+// in a folder name reach it unchanged, no shell reads them on the way.
+TEST(Garvelctl, ArgumentsArePassedAsTheyAre) {
+  TTempDir dir;
+  const std::string folder = dir / "dílna \"U Nováků\" $HOME 'a' ;x";
+  const TCtlRun made = RunGarvelctlArgs({"generate", "--vehicles", "2", "--records-per-vehicle", "1", folder});
+  ASSERT_EQ(made.status, 0) << made.out;
+  struct stat st {};
+  EXPECT_EQ(::stat((folder + "/db_cars.dat").c_str(), &st), 0) << made.out;
+  EXPECT_EQ(RunGarvelctlArgs({"check", folder}).status, 0);
+  EXPECT_EQ(CtlWords("list 'a b' \"c d\" \"\" e"), (std::vector<std::string>{"list", "a b", "c d", "", "e"}));
+}
 
 // generate -> check -> dump -> list on a small database, then damage it.
 TEST(Garvelctl, GenerateCheckDumpListAndDamage) {
