@@ -65,13 +65,14 @@ class TDocumentListModel : public QAbstractTableModel {
 // state of the records), the records windows (which hold records in memory)
 // and whom to tell that a paid state changed. Without stores the register
 // lists the documents only.
+// Every member has its default, so that a caller names only what it gives.
 struct TDocumentListContext {
   TStoreSet* stores = nullptr;
-  TReminderServices services;
-  std::function<void()> paidChanged;
+  TReminderServices services = {};
+  std::function<void()> paidChanged = {};
   // The folder for ISDOC files (real path; empty: cancelled). Empty: the
   // folder dialog.
-  std::function<std::string(QWidget* parent, const std::string& last)> chooseFolder;
+  std::function<std::string(QWidget* parent, const std::string& last)> chooseFolder = {};
 };
 
 class TfInvoiceList : public QDialog {

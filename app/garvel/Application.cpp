@@ -587,7 +587,9 @@ void TGarvelApplication::WireCommands() {
   // The document register is made once and shown again (not modal).
   // It marks records paid as the reminders do: through an open records
   // window when there is one; the unpaid view follows.
-  TDocumentListContext documents{&stores_, ProgramReminderServices(), [this] {
+  TDocumentListContext documents{.stores = &stores_,
+                                 .services = ProgramReminderServices(),
+                                 .paidChanged = [this] {
                                    if (reminders_) reminders_->RefreshUnpaid();
                                  }};
   SetDocumentListWindow(new TfInvoiceList(std::move(documents), window_.get()));

@@ -270,7 +270,7 @@ TEST_F(TDocumentWindowsTest, RegisterShowsMoneyAndMarksRecordsPaid) {
   issue("20260004", 9999, 10, pmCash);          // its record is gone: 12,00
 
   int paidChanged = 0;
-  TfInvoiceList list(TDocumentListContext{&stores, {}, [&] { ++paidChanged; }}, nullptr);
+  TfInvoiceList list(TDocumentListContext{.stores = &stores, .paidChanged = [&] { ++paidChanged; }}, nullptr);
   list.Fill("invoice", "Seznam faktur");
   TDocumentListModel& m = list.Model();
   ASSERT_EQ(m.rowCount(), 4);
