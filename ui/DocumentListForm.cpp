@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 
 #include "documents/DocumentInfo.h"
 #include "documents/DocumentStore.h"
@@ -133,7 +134,27 @@ void TDocumentListModel::sort(int column, Qt::SortOrder order) {
     return order == Qt::AscendingOrder ? c < 0 : c > 0;
   };
   emit layoutAboutToBeChanged();
+  // The selection and the current row follow their documents: marking
+  // documents paid re-sorts the list, and the next command must act on
+  // what the user chose, not on whatever moved into those rows.
+  const QModelIndexList before = persistentIndexList();
+  std::vector<size_t> documents;
+  documents.reserve(static_cast<size_t>(before.size()));
+  for (const QModelIndex& i : before)
+    documents.push_back(i.row() >= 0 && i.row() < static_cast<int>(shown_.size()) ? shown_[static_cast<size_t>(i.row())]
+                                                                                   : SIZE_MAX);
   std::stable_sort(shown_.begin(), shown_.end(), less);
+  std::vector<int> rowOf(rows.size(), -1);
+  for (size_t r = 0; r < shown_.size(); ++r)
+    if (shown_[r] < rowOf.size()) rowOf[shown_[r]] = static_cast<int>(r);
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (qsizetype k = 0; k < before.size(); ++k) {
+    const size_t d = documents[static_cast<size_t>(k)];
+    const int row = d < rowOf.size() ? rowOf[d] : -1;
+    after.push_back(row >= 0 ? index(row, before[k].column()) : QModelIndex());
+  }
+  changePersistentIndexList(before, after);
   emit layoutChanged();
 }
 

@@ -316,6 +316,24 @@ TEST_F(TDocumentWindowsTest, RegisterShowsMoneyAndMarksRecordsPaid) {
   EXPECT_EQ(cell(1, dlcPaid), "ne");
   EXPECT_NE(list.SumLabel()->text().indexOf(QString::fromUtf8("z toho nezaplaceno: 121,00 Kč")), -1);
 
+  // A sorted list keeps the selection on its documents (marking paid
+  // re-sorts too): a command acts on what was chosen, not on what took
+  // its row.
+  m.sort(dlcNumber, Qt::AscendingOrder);
+  list.List()->clearSelection();
+  list.List()->setCurrentIndex(m.index(1, 0));  // 20260002, unpaid
+  m.sort(dlcNumber, Qt::DescendingOrder);
+  const QModelIndexList chosen = list.List()->selectionModel()->selectedRows();
+  ASSERT_EQ(chosen.size(), 1);
+  EXPECT_EQ(chosen[0].row(), 2);
+  EXPECT_EQ(list.List()->currentIndex().row(), 2);
+  const size_t shownBefore = notifier.shown.size();
+  list.MarkSelected(true);
+  EXPECT_EQ(notifier.shown.size(), shownBefore);  // nothing refused
+  EXPECT_EQ(PaidStateOf(*stores.records, car, paid), TPaidState::Paid);
+  list.MarkSelected(false);
+  EXPECT_EQ(PaidStateOf(*stores.records, car, paid), TPaidState::Unpaid);
+
   // A store open for reading only refuses with its reason.
   stores.writeRefusal = "Soubor db_records.dat je poškozený; do databáze nelze zapisovat.";
   list.MarkSelected(true);
