@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "storage/NumberText.h"
+#include "ui/DialogParts.h"
 
 // Rows of texts for the three tables; texts are turned into QStrings only
 // for the rows the view draws, so a customer with thousands of jobs opens
@@ -51,9 +52,9 @@ class THistoryRowsModel : public QAbstractTableModel {
     const TRow& row = rows_[static_cast<size_t>(index.row())];
     const size_t column = static_cast<size_t>(index.column());
     switch (role) {
-      case Qt::DisplayRole:
+      case Qt::DisplayRole: return column < row.cells.size() ? QString::fromStdString(row.cells[column]) : QString();
       case Qt::ToolTipRole:
-        return column < row.cells.size() ? QString::fromStdString(row.cells[column]) : QString();
+        return column < row.cells.size() ? PlainToolTip(QString::fromStdString(row.cells[column])) : QString();
       case Qt::TextAlignmentRole:
         if (right_.count(index.column())) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 QHBoxLayout* SaveCancelRow(QDialog* dialog, QPushButton*& save) {
   auto* buttons = new QHBoxLayout;
@@ -23,4 +24,10 @@ QHBoxLayout* SaveCancelRow(QDialog* dialog, QPushButton*& save) {
 void ShowFromStart(QLineEdit* edit, const QString& text) {
   edit->setText(text);
   edit->setCursorPosition(0);
+}
+
+QString PlainToolTip(const QString& text) {
+  if (!Qt::mightBeRichText(text)) return text;
+  // Escaped inside markup, kept on one line as a plain tip would be.
+  return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }

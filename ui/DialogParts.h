@@ -26,6 +26,11 @@ void GuardedSlot(const char* window, Event&& event) {
 // "Uložit" (the default button) and "Storno" (rejects) at the right.
 QHBoxLayout* SaveCancelRow(QDialog* dialog, QPushButton*& save);
 
+// A tool tip that shows `text` as it is. Qt takes a tip that looks like
+// markup ("<b>…", "&lt;") for rich text, and names and labels come from
+// what users typed or files brought.
+QString PlainToolTip(const QString& text);
+
 // Puts a loaded value into a box with its beginning in view. setText leaves
 // the cursor at the end, so a long name in a narrow box would open showing
 // only its tail.

@@ -27,6 +27,7 @@
 #include "shell/Stores.h"
 #include "storage/NumberText.h"
 #include "storage/Notifier.h"
+#include "ui/DialogParts.h"
 
 namespace {
 
@@ -90,7 +91,11 @@ QVariant TDocumentListModel::data(const QModelIndex& index, int role) const {
     return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
   if (role == Qt::ForegroundRole && index.column() == dlcPaid && row->paid == TPaidState::Unpaid)
     return QColor(0xC0, 0, 0);
-  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  if (role == Qt::ToolTipRole) {
+    const QVariant shown = data(index, Qt::DisplayRole);
+    return shown.isValid() ? QVariant(PlainToolTip(shown.toString())) : shown;
+  }
+  if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case dlcNumber: return Q(row->number);
     case dlcDate: return Q(row->dateText);

@@ -13,6 +13,7 @@
 #include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 #include "ui/QtGraphCanvas.h"
+#include "ui/DialogParts.h"
 #include "ui/SlotGuard.h"
 #include "ui/StatisticsWidgets.h"
 
@@ -45,7 +46,8 @@ class TVehicleStatModel : public QAbstractTableModel {
     switch (role) {
       case Qt::DisplayRole: return QString::fromStdString(VehicleStatCell(groups_->Groups()[row], column));
       case Qt::ToolTipRole:  // the group's whole name where the column cuts it
-        return column == 0 ? QString::fromStdString(VehicleStatCell(groups_->Groups()[row], column)) : QVariant();
+        return column == 0 ? QVariant(PlainToolTip(QString::fromStdString(VehicleStatCell(groups_->Groups()[row], column))))
+                           : QVariant();
       case Qt::BackgroundRole: return GraphColour(VehicleStatCellColour(column, row));
       case Qt::ForegroundRole: return QColor(Qt::black);
       case Qt::TextAlignmentRole:

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "tests/support/DocumentFixture.h"
 #include "tests/ui/TestApplication.h"
 #include "ui/ContractForm.h"
+#include "ui/DialogParts.h"
 #include "ui/DocumentListForm.h"
 #include "ui/ExecAndWaitForm.h"
 #include "ui/InvoiceForm.h"
@@ -242,6 +244,23 @@ TEST_F(TDocumentWindowsTest, RegisterFiltersAndDeletes) {
   EXPECT_EQ(desktop.documents.back(), Dir() + "invoice/20260001.PDF");
 }
 
+// What a tool tip shows: Qt renders one that looks like markup.
+QString TipAsShown(const QString& tip) {
+  if (!Qt::mightBeRichText(tip)) return tip;
+  QTextDocument document;
+  document.setHtml(tip);
+  return document.toPlainText();
+}
+
+// Names and labels with markup characters are shown in tool tips as typed.
+TEST(PlainToolTip, ShowsTheTextAsItIs) {
+  for (const char* text : {"Novák & spol.", "<b>Novák</b>", "  <i>Auto servis", "Firma &lt;ABC&gt;",
+                           "Jan Novák <jan@firma.cz>", "<table><tr><td>x", "Škoda Octavia 1.9 TDI"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(TipAsShown(PlainToolTip(QString::fromUtf8(text))), QString::fromUtf8(text));
+  }
+}
+
 // The invoice register with its money: columns, sorting, the sum of what is
 // listed, and the records marked paid or unpaid from it.
 TEST_F(TDocumentWindowsTest, RegisterShowsMoneyAndMarksRecordsPaid) {
@@ -267,7 +286,10 @@ TEST_F(TDocumentWindowsTest, RegisterShowsMoneyAndMarksRecordsPaid) {
   issue("20260001", unpaid, 1000, pmTransfer);  // 1210,00
   issue("20260002", paid, 100, pmCash);         // 121,00
   issue("20260003", plan, 40, pmCard);          // 48,40 -> 48,00
+  const std::string typedName = customer.surname;
+  customer.surname = "<b>Veselý</b> & syn";  // markup typed as a name
   issue("20260004", 9999, 10, pmCash);          // its record is gone: 12,00
+  customer.surname = typedName;
 
   int paidChanged = 0;
   TfInvoiceList list(TDocumentListContext{.stores = &stores, .paidChanged = [&] { ++paidChanged; }}, nullptr);
@@ -286,6 +308,8 @@ TEST_F(TDocumentWindowsTest, RegisterShowsMoneyAndMarksRecordsPaid) {
   EXPECT_EQ(cell(2, dlcNumber), "20260003");
   EXPECT_EQ(cell(2, dlcPaid), "");  // a plan is neither
   EXPECT_EQ(cell(3, dlcTotal), "12,00");
+  ASSERT_NE(cell(3, dlcCustomer).indexOf("<b>"), -1);
+  EXPECT_EQ(TipAsShown(m.data(m.index(3, dlcCustomer), Qt::ToolTipRole).toString()), cell(3, dlcCustomer));
   EXPECT_EQ(list.SumLabel()->text(),
             QString::fromUtf8("Dokladů: 4   Celkem: 1\u00A0391,00 Kč   z toho nezaplaceno: 1\u00A0210,00 Kč"));
   m.sort(dlcPaid, Qt::AscendingOrder);
