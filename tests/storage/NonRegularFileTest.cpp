@@ -23,8 +23,9 @@ TEST(SpecialFiles, PipesDevicesAndFoldersAreRefusedWithoutBlocking) {
         f.Assign(path);
         EXPECT_FALSE(f.Open(mode, lock));
         EXPECT_FALSE(f.IsOpen());
-        if (path != dir / "folder.dat" || mode == TFile::Mode::Read)
+        if (path != dir / "folder.dat" || mode == TFile::Mode::Read) {
           EXPECT_EQ(f.Error(), "Není obyčejný soubor: " + path);
+        }
       }
     std::string bytes;
     EXPECT_FALSE(ReadWholeFile(path, bytes));
