@@ -4,8 +4,11 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QUrl>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
+#include "storage/Notifier.h"
 #include "ui/DesktopLaunch.h"
 
 namespace {
@@ -48,8 +51,29 @@ std::string TQtDesktop::AskOpenFile(const std::string& caption, const std::strin
   return QFileDialog::getOpenFileName(Parent(parent_), Q(caption), Q(start), Q(filter)).toStdString();
 }
 
+std::string ChooseSaveFile(const std::function<std::string(const std::string& start)>& choose,
+                           const std::string& start) {
+  std::string at = start;
+  for (;;) {
+    std::string path = choose(at);
+    if (path.empty()) return path;
+    std::error_code ec;
+    // A dangling link counts too: writing through it would create its target.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return path;
+    if (AskYesNo("Potvrdit uložení", "Soubor „" + path + "“ již existuje.\nChcete jej nahradit?", false))
+      return path;
+    at = path;
+  }
+}
+
 std::string TQtDesktop::AskSaveFile(const std::string& caption, const std::string& filter, const std::string& start) {
-  return QFileDialog::getSaveFileName(Parent(parent_), Q(caption), Q(start), Q(filter)).toStdString();
+  return ChooseSaveFile(
+      [&](const std::string& at) {
+        return QFileDialog::getSaveFileName(Parent(parent_), Q(caption), Q(at), Q(filter), nullptr,
+                                            QFileDialog::DontConfirmOverwrite)
+            .toStdString();
+      },
+      start);
 }
 
 std::string TQtDesktop::AskFolder(const std::string& caption, const std::string& start) {

@@ -3,9 +3,19 @@
 // QDesktopServices, addresses through xdg-open so that a refusal is seen,
 // questions in Qt's file choosers.
 
+#include <functional>
+#include <string>
+
 #include "shell/Desktop.h"
 
 class QWidget;
+
+// Asks before a chosen file is replaced, in our own message box: Qt's
+// built-in question cuts a long file name off at the box's edge. "Ne" goes
+// back to the chooser at that file, as the built-in question did; an empty
+// answer from the chooser is a cancel.
+std::string ChooseSaveFile(const std::function<std::string(const std::string& start)>& choose,
+                           const std::string& start);
 
 class TQtDesktop : public IDesktop {
  public:

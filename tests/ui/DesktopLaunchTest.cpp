@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/RecordingNotifier.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/TestApplication.h"
 #include "ui/DesktopLaunch.h"
@@ -43,4 +44,51 @@ TEST(QtDesktop, ADocumentNoProgramOpensIsNotReportedAsOpened) {
     EXPECT_EQ(desktop.OpenUrl("https://example.cz/"), code == 0) << code;
   }
   ::setenv("PATH", oldPath.c_str(), 1);
+}
+
+// Replacing an existing file is asked in our own box, which shows a long
+// name whole; "Ne" goes back to the chooser at that file, and a new name or
+// a cancel asks nothing.
+TEST(QtDesktop, ReplacingAnExistingFileIsAskedInOurOwnBox) {
+  TestApplication();
+  TTempDir dir;
+  const std::string longName = dir / (std::string(120, 'x') + " Škoda Octavia Combi 1.6 TDI „Novák“.cgarv");
+  WriteFileBytes(longName, "old");
+  const std::string fresh = dir / "novy.cgarv";
+
+  struct TCase {
+    std::vector<std::string> chosen;  // what the chooser answers, in turn
+    std::vector<TMsgAnswer> answers;  // the user's answers to our question
+    std::string expected;
+    std::vector<std::string> startsSeen;
+    size_t questions;
+  };
+  const TCase cases[] = {
+      {{longName}, {TMsgAnswer::Yes}, longName, {"start"}, 1},
+      {{longName, fresh}, {TMsgAnswer::No}, fresh, {"start", longName}, 1},
+      {{longName, ""}, {TMsgAnswer::No}, "", {"start", longName}, 1},
+      {{fresh}, {}, fresh, {"start"}, 0},
+      {{""}, {}, "", {"start"}, 0},
+  };
+  for (const TCase& c : cases) {
+    TRecordingNotifier notifier;
+    for (TMsgAnswer a : c.answers) notifier.Script({a});
+    std::vector<std::string> starts;
+    size_t next = 0;
+    const std::string got = ChooseSaveFile(
+        [&](const std::string& at) {
+          starts.push_back(at);
+          return next < c.chosen.size() ? c.chosen[next++] : std::string();
+        },
+        "start");
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(starts, c.startsSeen);
+    ASSERT_EQ(notifier.shown.size(), c.questions);
+    if (c.questions) {
+      EXPECT_NE(notifier.shown[0].text.find(longName), std::string::npos);
+      EXPECT_EQ(notifier.shown[0].buttons, unsigned(mbYesNo));
+      EXPECT_EQ(notifier.shown[0].defaultAnswer, TMsgAnswer::No);
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(longName), "old");
 }
