@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/garvelctl/Commands.h"
@@ -150,15 +152,56 @@ void CheckChains(TCheck& c, TBLOBTable& blobs, const TBlobOwners& owners, const 
 
 // Global IDs are what other installations know an item by: two items under
 // one would take each other's received changes.
+//
+// A folder holds hundreds of thousands of them: each ID and its first owner
+// go into one piece of memory, found again through an open-addressing table
+// of their places, instead of two strings and a node per ID.
 class TGlobalIds {
  public:
   void Add(TCheck& c, const std::string& file, const std::string& owner, const std::string& globalId) {
-    auto [it, fresh] = first_.emplace(globalId, owner);
-    if (!fresh) c.Fault(file, owner + ": global ID " + globalId + " is also " + it->second + "'s");
+    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+    const uint64_t h = Hash(globalId);
+    for (size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      const uint32_t e = slots_[at];
+      if (e == kEmpty) {
+        slots_[at] = static_cast<uint32_t>(entries_.size());
+        entries_.push_back({h, text_.size(), globalId.size(), owner.size()});
+        text_ += globalId;
+        text_ += owner;
+        return;
+      }
+      const TEntry& first = entries_[e];
+      if (first.hash == h && std::string_view(text_).substr(first.at, first.idLength) == globalId) {
+        c.Fault(file, owner + ": global ID " + globalId + " is also " +
+                          text_.substr(first.at + first.idLength, first.ownerLength) + "'s");
+        return;
+      }
+    }
   }
 
  private:
-  std::unordered_map<std::string, std::string> first_;
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+  struct TEntry {
+    uint64_t hash;
+    size_t at;  // the ID in text_, its first owner after it
+    size_t idLength, ownerLength;
+  };
+  static uint64_t Hash(const std::string& s) {
+    uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a
+    for (unsigned char ch : s) h = (h ^ ch) * 0x100000001b3ULL;
+    return h ^ (h >> 32);
+  }
+  void Grow() {
+    slots_.assign(std::max<size_t>(1024, 2 * slots_.size()), kEmpty);
+    for (size_t e = 0; e < entries_.size(); ++e) {
+      size_t at = entries_[e].hash & (slots_.size() - 1);
+      while (slots_[at] != kEmpty) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = static_cast<uint32_t>(e);
+    }
+  }
+  std::vector<TEntry> entries_;
+  std::vector<uint32_t> slots_;  // power of two, at most half full
+  std::string text_;
 };
 
 }  // namespace
