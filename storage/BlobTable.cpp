@@ -21,11 +21,16 @@ int64_t BlockOffset(int64_t block) { return TBLOBTable::kHeaderSize + TBLOBTable
 
 int32_t CeilDiv(int64_t a, int64_t b) { return static_cast<int32_t>((a + b - 1) / b); }
 
+constexpr uint32_t kCacheLayout = 0x424C4231;  // "BLB1"
+
 }  // namespace
 
 void TBLOBTable::Create(const S_FileName& file, bool readOnly) {
   readOnly_ = readOnly;
   ForgetPrefetch();
+  tablePending_ = false;
+  cache_.Close();
+  cachedIDs_ = 0;
   file.fileSystem->AssignFile(file_, file.name);
   if (!readOnly && !file.fileSystem->FileOrDirExists(file.name, fdFile)) {
     CreateNewFile();  // and keeps it open, so no other writer comes between
@@ -44,6 +49,71 @@ void TBLOBTable::Create(const S_FileName& file, bool readOnly) {
   }
   lastID_ = DecodeInt32(header_ + kOffLastID);
   fileSize_ = file_.Size();
+  if (OpenLazily()) return;
+  TFileStamp before, after;
+  const bool stamped = StampOfFile(file_.Handle(), before);
+  LoadIDTable();
+  if (stamped && StampOfFile(file_.Handle(), after) && after == before) WriteCache(before);
+}
+
+// The cache's index: the number of blob IDs N it covers, the header's last
+// ID, then the first block of blob 0 .. N - 1 (-1 for none).
+bool TBLOBTable::OpenLazily() {
+  TFileStamp stamp;
+  const int32_t count = DecodeInt32(header_ + kOffCount);
+  if (count < 1 || !StampOfFile(file_.Handle(), stamp) || !cache_.Open(Path(), stamp, kCacheLayout, 0, count))
+    return false;
+  uint8_t prefix[8];
+  bool ok = cache_.IndexSize() >= 8 && cache_.ReadIndex(0, sizeof prefix, prefix);
+  if (ok) {
+    cachedIDs_ = DecodeFixed32(prefix);
+    ok = DecodeInt32(prefix + 4) == lastID_ && cache_.IndexSize() == 8 + 4 * uint64_t{cachedIDs_};
+  }
+  if (!ok) {
+    cache_.Close();
+    cachedIDs_ = 0;
+    return false;
+  }
+  tablePending_ = true;
+  pendingEntries_ = count;
+  damage_.clear();
+  return true;
+}
+
+void TBLOBTable::WriteCache(const TFileStamp& stamp) {
+  // Only a sound table whose first blocks the dense index holds: the cache
+  // stands for the table only where nothing about it is doubtful.
+  const int32_t count = DecodeInt32(header_ + kOffCount);
+  if (!damage_.empty() || !duplicateIds_.empty() || !firstBlockSparse_.empty() ||
+      static_cast<size_t>(std::max(count, 0)) != idTable_.size() || count < SlotCacheOptions().minSlots)
+    return;
+  std::vector<uint8_t> index(8 + 4 * firstBlockDense_.size());
+  EncodeFixed32(index.data(), static_cast<uint32_t>(firstBlockDense_.size()));
+  EncodeInt32(index.data() + 4, lastID_);
+  for (size_t id = 0; id < firstBlockDense_.size(); ++id) EncodeInt32(index.data() + 8 + 4 * id, firstBlockDense_[id]);
+  WriteSlotCache(Path(), stamp, kCacheLayout, 0, count, {}, index);
+}
+
+// The table as the file holds it now: a reader sees what has been written
+// since opening, a writer (the only one) what it had.
+void TBLOBTable::LoadPendingTable() {
+  tablePending_ = false;
+  cache_.Close();
+  cachedIDs_ = 0;
+  uint8_t header[kHeaderSize];
+  if (!file_.ReadAt(0, header, kHeaderSize) || DecodeInt32(header + kOffSignature) != kSignature ||
+      DecodeInt32(header + kOffBlockSize) != kBlockSize) {
+    // Nothing is known of the table: nothing may be written.
+    idTable_.clear();
+    idBlockIndex_.clear();
+    RebuildIndexes();
+    NoteDamage("hlavičku souboru nelze znovu přečíst");
+    readOnly_ = true;
+    return;
+  }
+  std::memcpy(header_, header, kHeaderSize);
+  lastID_ = std::max(lastID_, DecodeInt32(header_ + kOffLastID));  // an ID once given is never given again
+  fileSize_ = std::max<int64_t>(file_.Size(), 0);
   LoadIDTable();
 }
 
@@ -253,6 +323,15 @@ void TBLOBTable::IndexRemove(int32_t block, int32_t value) {
 }
 
 int32_t TBLOBTable::FindBlock(int32_t value) const {
+  if (tablePending_ && (value >= 0 || value < kTableBlock)) {
+    // The cache is made only of a sound table, which holds no entry 0 nor
+    // below -3.
+    if (value <= 0 || static_cast<uint32_t>(value) >= cachedIDs_) return -1;  // no such blob when the cache was made
+    uint8_t bytes[4];
+    if (const_cast<TSlotCacheReader&>(cache_).ReadIndex(8 + 4 * static_cast<uint64_t>(value), 4, bytes))
+      return DecodeInt32(bytes);
+  }
+  EnsureTableLoaded();
   if (value == kFree) return freeBlocks_.Lowest();
   if (value > 0) return FirstBlockOf(value);
   auto it = std::find(idTable_.begin(), idTable_.end(), value);
@@ -379,6 +458,7 @@ void TBLOBTable::SaveHeader() {
 }
 
 int32_t TBLOBTable::NewID() {
+  EnsureTableLoaded();  // the header written with it counts the table's entries
   // No ID left (a damaged header may claim the largest one) is a failure,
   // not a wrap to negative IDs.
   if (!Writable() || lastID_ == std::numeric_limits<int32_t>::max()) return -1;
@@ -399,6 +479,7 @@ int32_t TBLOBTable::NewID() {
 //   3. the table: the first block, then the old blocks no longer used are
 //      freed.
 bool TBLOBTable::SaveBLOB(int32_t id, const void* bytes, int32_t length) {
+  EnsureTableLoaded();
   if (!Writable() || id <= 0 || length < 0) return false;
   std::vector<int32_t> old = OwnBlocks(id);
   for (int32_t b : old) SetEntry(b, kFree, false);
@@ -465,6 +546,9 @@ void TBLOBTable::Barrier() {
 }
 
 void TBLOBTable::Reload() {
+  tablePending_ = false;
+  cache_.Close();
+  cachedIDs_ = 0;
   ForgetPrefetch();
   const int32_t lastID = lastID_;
   fileSize_ = std::max<int64_t>(file_.Size(), 0);
@@ -552,7 +636,7 @@ int32_t TBLOBTable::ReadBlob(int32_t id, int32_t length, bool wholeBlob, std::st
   out.clear();
   int32_t b = id > 0 ? FindBlock(id) : -1;
   if (b <= 0) return -1;
-  const int64_t maxBlocks = static_cast<int64_t>(idTable_.size());
+  const int64_t maxBlocks = EntryCount();
   const int64_t fileBlocks = FileBlocks();
   readLength_ = 0;
   auto fail = [&](const std::string& message) {
@@ -644,6 +728,7 @@ void TBLOBTable::Prefetch(const std::vector<int32_t>& ids) {
 // length and are needed for that length. A damaged link therefore never
 // takes in a block of another blob, nor goes round in a circle.
 std::vector<int32_t> TBLOBTable::OwnBlocks(int32_t id) {
+  EnsureTableLoaded();
   std::vector<int32_t> own;
   int32_t b = id > 0 ? FindBlock(id) : -1;
   if (b <= 0) return own;
@@ -666,6 +751,7 @@ std::vector<int32_t> TBLOBTable::OwnBlocks(int32_t id) {
 // The first block is freed first: from then on the blob is gone, and a crash
 // leaves its other blocks unused rather than a chain into free blocks.
 bool TBLOBTable::DeleteBLOB(int32_t id) {
+  EnsureTableLoaded();
   if (id <= 0 || !Writable()) return false;
   const std::vector<int32_t> own = OwnBlocks(id);
   for (int32_t b : own) {

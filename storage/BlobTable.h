@@ -15,6 +15,12 @@
 //
 // The lowest free block and a blob's first block are found through in-memory
 // indexes kept in step with the table, with the same results as a scan.
+//
+// For a large file whose table is sound, each blob's first block is kept in
+// a side cache as well (SlotCache.h), made for the file as it is on disk.
+// Opening with a matching cache reads no table: loading a few texts finds
+// their first blocks in the cache, and the table is read only when something
+// needs more (a write, a free block, an entry, the block chain of a blob).
 
 #include <cstdint>
 #include <string>
@@ -25,6 +31,7 @@
 #include "storage/BlockSet.h"
 #include "storage/File.h"
 #include "storage/FileSystem.h"
+#include "storage/SlotCache.h"
 
 class TBLOBTable {
  public:
@@ -77,8 +84,13 @@ class TBLOBTable {
   // For checks and tools.
   // Open, and not for reading only.
   bool CanWrite() const { return Writable(); }
-  int32_t EntryCount() const { return static_cast<int32_t>(idTable_.size()); }
-  int32_t Entry(int32_t block) const { return idTable_[static_cast<size_t>(block)]; }
+  int32_t EntryCount() const { return tablePending_ ? pendingEntries_ : static_cast<int32_t>(idTable_.size()); }
+  int32_t Entry(int32_t block) const {
+    EnsureTableLoaded();
+    return idTable_[static_cast<size_t>(block)];
+  }
+  // Whether the block table is in memory (see above).
+  bool TableLoaded() const { return !tablePending_; }
   int32_t LastID() const { return lastID_; }
   int32_t FindBlock(int32_t value) const;
   int64_t FileBlocks() const;
@@ -93,6 +105,16 @@ class TBLOBTable {
 
  private:
   void CreateNewFile();
+  // Opens the file's cache instead of reading the table; false when there is
+  // no cache made for the file as it is.
+  bool OpenLazily();
+  void EnsureTableLoaded() const {
+    if (tablePending_) const_cast<TBLOBTable*>(this)->LoadPendingTable();
+  }
+  void LoadPendingTable();
+  // Writes the cache of a sound table read from a file that did not change
+  // meanwhile.
+  void WriteCache(const TFileStamp& stamp);
   bool Writable() const { return !readOnly_ && file_.IsOpen(); }  // open, and not for reading only
   void LoadIDTable();
   void CheckEntries();
@@ -126,6 +148,12 @@ class TBLOBTable {
   std::string damage_;
   uint8_t header_[kHeaderSize] = {};
   int32_t lastID_ = 1;
+  // Opened lazily: the table is not read yet, a blob's first block comes
+  // from the cache.
+  bool tablePending_ = false;
+  int32_t pendingEntries_ = 0;
+  uint32_t cachedIDs_ = 0;  // blob IDs below this have their first block in the cache
+  TSlotCacheReader cache_;
   std::vector<int32_t> idTable_;       // entry per block
   std::vector<int32_t> idBlockIndex_;  // table blocks in chain order
   TBlockSet freeBlocks_;               // blocks whose entry is -1

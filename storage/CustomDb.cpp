@@ -39,6 +39,7 @@ void TCustomDb::Create(const S_FileName& file, int recordWidth, const std::strin
     LogError("TCustomDb.Create: filename=" + file.name + ", dbName=" + tableName + ", userName=" + userName, false);
   segments_.clear();
   slotsPending_ = false;
+  idsFromCache_ = false;
   ids_.clear();
   slotOfIdDense_.clear();
   slotOfIdSparse_.clear();
@@ -169,11 +170,13 @@ void TCustomDb::LoadSlots() {
   // otherwise (or when that fails) the file is read as it is now.
   bool keep = false;
   TFileStamp before;
-  if (!pending || !LoadScannedSlots(pendingSlots_, pendingStamp_, ids_)) {
+  idsFromCache_ = pending && LoadScannedSlots(pendingSlots_, pendingStamp_, ids_);
+  if (!idsFromCache_) {
     const bool stamped = Segment0Stamp(before);
     const int64_t size = stamped ? before.size : s0.file.Size();
     const int64_t slots = size < kHeaderSize ? 0 : (size - kHeaderSize) / s0.width;
-    if (!stamped || !LoadScannedSlots(slots, before, ids_)) {
+    idsFromCache_ = stamped && LoadScannedSlots(slots, before, ids_);
+    if (!idsFromCache_) {
       ScanSlots(slots);
       // Only a scan of a file that stayed as it was may be kept.
       TFileStamp after;
@@ -183,6 +186,26 @@ void TCustomDb::LoadSlots() {
   IndexSlots();
   SlotsLoaded();
   if (keep) ScanComplete(before);
+}
+
+namespace {
+constexpr uint32_t kIDCacheLayout = 0x49445331;  // "IDS1"
+}  // namespace
+
+bool TCustomDb::LoadScannedSlots(int64_t slots, const TFileStamp& stamp, std::vector<int32_t>& ids) {
+  std::vector<uint8_t> cached;
+  if (slots < SlotCacheOptions().minSlots || !ReadSlotCache(MainPath(), stamp, kIDCacheLayout, 4, slots, cached))
+    return false;
+  ids.resize(static_cast<size_t>(slots));
+  for (size_t slot = 0; slot < ids.size(); ++slot) ids[slot] = DecodeInt32(cached.data() + 4 * slot);
+  return true;
+}
+
+void TCustomDb::ScanComplete(const TFileStamp& stamp) {
+  if (Count() < SlotCacheOptions().minSlots) return;
+  std::vector<uint8_t> bytes(4 * ids_.size());
+  for (size_t slot = 0; slot < ids_.size(); ++slot) EncodeInt32(bytes.data() + 4 * slot, ids_[slot]);
+  WriteSlotCache(MainPath(), stamp, kIDCacheLayout, 4, Count(), bytes);
 }
 
 void TCustomDb::ScanSlots(int64_t slots) {

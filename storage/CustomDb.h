@@ -97,6 +97,8 @@ class TCustomDb {
   // Bytes of segment 0 after the last whole slot (a partial slot).
   int64_t TrailingBytes() const;
   int Segment0Width() const { return segments_.empty() ? 0 : segments_[0].width; }
+  // Whether the slots' IDs were taken from the side cache instead of the file.
+  bool IDsFromCache() const { return idsFromCache_; }
 
  private:
   struct TSegment {
@@ -134,15 +136,12 @@ class TCustomDb {
   // Before segment 0 is scanned: a store that keeps what the scan would give
   // elsewhere fills the IDs of all `slotCount` slots from there (and its own
   // index, as SlotScanned would have) and returns true; the file is then not
-  // read.
-  virtual bool LoadScannedSlots(int64_t slotCount, const TFileStamp& stamp, std::vector<int32_t>& ids) {
-    (void)slotCount;
-    (void)stamp;
-    (void)ids;
-    return false;
-  }
+  // read. By default every slot's ID is kept in the side cache (SlotCache.h)
+  // of a large table: a store that overrides SlotScanned overrides this and
+  // ScanComplete too.
+  virtual bool LoadScannedSlots(int64_t slotCount, const TFileStamp& stamp, std::vector<int32_t>& ids);
   // After a scan of segment 0 during which the file did not change.
-  virtual void ScanComplete(const TFileStamp& stamp) { (void)stamp; }
+  virtual void ScanComplete(const TFileStamp& stamp);
   // Before anything is read of segment 0: a store that can answer what its
   // callers ask first without every slot's ID (say, one vehicle's slots from
   // an index of its own, made for the file as `stamp` describes it) returns
@@ -189,6 +188,7 @@ class TCustomDb {
 
   std::vector<TSegment> segments_;
   bool slotsPending_ = false;  // opened lazily, ids_ and the indexes not loaded yet
+  bool idsFromCache_ = false;
   int64_t pendingSlots_ = 0;   // the slots at opening, until then
   TFileStamp pendingStamp_;
   std::vector<int32_t> ids_;

@@ -49,6 +49,11 @@ uint64_t Checksum(const uint8_t* p, size_t n) {
   return h ^ (h >> 29);
 }
 
+// The header's fields before its own checksum, and the path after it.
+uint64_t HeaderChecksum(const uint8_t* header, const std::string& path) {
+  return Checksum(header, 104) ^ (Checksum(reinterpret_cast<const uint8_t*>(path.data()), path.size()) * 3);
+}
+
 std::string CanonicalPath(const std::string& path) {
   char resolved[PATH_MAX];
   return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
@@ -157,9 +162,7 @@ bool TSlotCacheReader::Open(const std::string& dataPath, const TFileStamp& stamp
        DecodeFixed64(h + 32) == static_cast<uint64_t>(slots) && std::memcmp(h + 40, expected, 40) == 0 &&
        std::memcmp(h + kHeader, canonical.data(), canonical.size()) == 0;
   if (ok) {
-    std::vector<uint8_t> summed(head);
-    std::fill_n(summed.begin() + 104, 8, uint8_t{0});
-    ok = DecodeFixed64(h + 104) == Checksum(summed.data(), summed.size());
+    ok = DecodeFixed64(h + 104) == HeaderChecksum(h, canonical);
   }
   const uint64_t slotBytes = static_cast<uint64_t>(slots) * bytesPerSlot;
   const uint64_t indexSize = ok ? DecodeFixed64(h + 88) : 0;
@@ -185,6 +188,8 @@ void TSlotCacheReader::Close() {
   indexSize_ = 0;
   blockSums_.clear();
   blockSumsRead_ = false;
+  index_.reset();
+  checked_.clear();
 }
 
 bool TSlotCacheReader::ReadSlotBytes(std::vector<uint8_t>& data) {
@@ -209,22 +214,42 @@ bool TSlotCacheReader::LoadBlockSums() {
   return true;
 }
 
-bool TSlotCacheReader::ReadIndex(uint64_t offset, size_t n, uint8_t* out) {
-  if (n == 0) return offset <= indexSize_;
-  if (offset > indexSize_ || n > indexSize_ - offset || !LoadBlockSums()) return false;
-  // Whole blocks are read, so that each can be checked.
-  const uint64_t first = offset / kSlotCacheIndexBlock;
-  const uint64_t last = (offset + n - 1) / kSlotCacheIndexBlock;
+bool TSlotCacheReader::LoadBlocks(uint64_t first, uint64_t last) {
   const uint64_t from = first * kSlotCacheIndexBlock;
   const uint64_t to = std::min<uint64_t>((last + 1) * kSlotCacheIndexBlock, indexSize_);
-  block_.resize(static_cast<size_t>(to - from));
-  if (!ReadAll(fd_, block_.data(), block_.size(), static_cast<off_t>(slotsAt_ + slotBytes_ + from))) return false;
-  for (uint64_t b = first; b <= last; ++b) {
-    const size_t at = static_cast<size_t>((b - first) * kSlotCacheIndexBlock);
-    const size_t length = std::min<size_t>(kSlotCacheIndexBlock, block_.size() - at);
-    if (Checksum(block_.data() + at, length) != blockSums_[static_cast<size_t>(b)]) return false;
+  uint8_t* at = index_.get() + from;
+  if (!ReadAll(fd_, at, static_cast<size_t>(to - from), static_cast<off_t>(slotsAt_ + slotBytes_ + from)))
+    return false;
+  for (uint64_t b = first; b <= last; ++b, at += kSlotCacheIndexBlock) {
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(kSlotCacheIndexBlock, to - b * kSlotCacheIndexBlock));
+    if (Checksum(at, length) != blockSums_[static_cast<size_t>(b)]) return false;
+    checked_[static_cast<size_t>(b)] = true;
   }
-  std::memcpy(out, block_.data() + (offset - from), n);
+  return true;
+}
+
+bool TSlotCacheReader::ReadIndex(uint64_t offset, size_t n, uint8_t* out) {
+  if (n == 0) return offset <= indexSize_;
+  if (fd_ < 0 || offset > indexSize_ || n > indexSize_ - offset || !LoadBlockSums()) return false;
+  if (!index_) {
+    index_.reset(new uint8_t[static_cast<size_t>(indexSize_)]);  // not filled: pages are taken where read
+    checked_.assign(blockSums_.size(), false);
+  }
+  // Whole blocks are read, so that each can be checked; runs of blocks not
+  // read yet with one read each.
+  const uint64_t first = offset / kSlotCacheIndexBlock;
+  const uint64_t last = (offset + n - 1) / kSlotCacheIndexBlock;
+  for (uint64_t b = first; b <= last;) {
+    if (checked_[static_cast<size_t>(b)]) {
+      ++b;
+      continue;
+    }
+    uint64_t e = b;
+    while (e + 1 <= last && !checked_[static_cast<size_t>(e + 1)]) ++e;
+    if (!LoadBlocks(b, e)) return false;
+    b = e + 1;
+  }
+  std::memcpy(out, index_.get() + offset, n);
   return true;
 }
 
@@ -264,7 +289,7 @@ bool WriteSlotCache(const std::string& dataPath, const TFileStamp& stamp, uint32
   EncodeFixed64(head.data() + 88, index.size());
   EncodeFixed64(head.data() + 96, Checksum(sums.data(), sums.size()));
   std::memcpy(head.data() + kHeader, canonical.data(), canonical.size());
-  EncodeFixed64(head.data() + 104, Checksum(head.data(), head.size()));
+  EncodeFixed64(head.data() + 104, HeaderChecksum(head.data(), canonical));
   std::string temp = path + ".XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;

@@ -21,6 +21,7 @@
 // with its own checksum, so a piece is trusted only when its blocks are whole.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,13 +76,17 @@ class TSlotCacheReader {
 
  private:
   bool LoadBlockSums();
+  bool LoadBlocks(uint64_t first, uint64_t last);
   int fd_ = -1;
   uint64_t slotBytes_ = 0, slotSum_ = 0;
   uint64_t slotsAt_ = 0;  // where the slot bytes start in the cache file
   uint64_t indexSize_ = 0, blockSumsSum_ = 0;
   std::vector<uint64_t> blockSums_;  // read with the first piece of the index
   bool blockSumsRead_ = false;
-  std::vector<uint8_t> block_;
+  // The index's blocks read and checked so far, in place; memory is taken
+  // only where a block has been read.
+  std::unique_ptr<uint8_t[]> index_;
+  std::vector<bool> checked_;
 };
 
 // The cached bytes of every slot (`bytesPerSlot` each) when the cache of

@@ -3,7 +3,8 @@
 // behind the cache (written, truncated, replaced) is scanned again, and the
 // heads follow every write at once. A store opened from the cache answers
 // for one vehicle from the cache's index of vehicles without loading every
-// head, and must give what a store that read the file gives.
+// head, and must give what a store that read the file gives. The same holds
+// for the blob files' first blocks and the plain tables' IDs.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -430,6 +431,157 @@ TEST_F(SlotCacheTest, ScansSeeWritesMadeAMomentBefore) {
   EXPECT_EQ(reopened.HeadAt(1).ID, reused);
   EXPECT_EQ(reopened.HeadAt(1).carID, other);
   EXPECT_EQ(reopened.HeadAt(0).date, today + 100);
+}
+
+// The blob file's cache of first blocks: a matching cache opens the file
+// without reading its block table, texts are found through it, and anything
+// else (a write, a free block, an entry) reads the table first. A file
+// changed behind the cache, or a damaged cache, is read as before.
+TEST_F(SlotCacheTest, BlobTextsAreFoundThroughTheCacheUntilTheTableIsNeeded) {
+  const std::string path = fs.dir.Path() + "texts.dat";
+  const S_FileName file{path, &real};
+  std::vector<std::string> texts;
+  {
+    TBLOBTable t;
+    t.Create(file);
+    for (int i = 0; i < 40; ++i) {
+      texts.push_back("Text " + std::to_string(i) + std::string(static_cast<size_t>(i) * 37, 'a' + i % 26));
+      const int32_t id = t.NewID();
+      ASSERT_EQ(id, i + 2);
+      ASSERT_TRUE(t.SaveBLOBText(id, texts.back()));
+    }
+    ASSERT_TRUE(t.DeleteBLOB(5));
+    texts[3].clear();  // blob 5: gone
+  }
+  auto readAll = [&](TBLOBTable& t) {
+    std::string out;
+    for (int32_t id = 0; id <= 44; ++id) {
+      std::string text;
+      const bool whole = t.LoadBLOBText(id, text);
+      out += std::to_string(id) + (whole ? " " : " (part) ") + std::to_string(t.FindBlock(id)) + " " + text + "\n";
+    }
+    return out;
+  };
+  std::string expected;
+  {
+    TBLOBTable t;
+    t.Create(file, true);
+    EXPECT_TRUE(t.TableLoaded());  // too fresh for a cache
+    expected = readAll(t);
+  }
+  EXPECT_NE(expected.find("\n5 (part) -1 \n"), std::string::npos) << expected;
+  WaitQuiet();
+  {
+    TBLOBTable t;
+    t.Create(file, true);  // reads the table, writes the cache
+    EXPECT_TRUE(t.TableLoaded());
+  }
+  {
+    TBLOBTable t;
+    t.Create(file);
+    ASSERT_FALSE(t.TableLoaded());
+    EXPECT_EQ(readAll(t), expected);
+    EXPECT_FALSE(t.TableLoaded());
+    // A write reads the table first, and what it writes is found at once.
+    const int32_t id = t.NewID();
+    EXPECT_TRUE(t.TableLoaded());
+    ASSERT_TRUE(t.SaveBLOBText(id, "Nový text"));
+    ASSERT_TRUE(t.SaveBLOBText(7, std::string(900, 'x')));
+    std::string text;
+    ASSERT_TRUE(t.LoadBLOBText(id, text));
+    EXPECT_EQ(text, "Nový text");
+    expected = readAll(t);
+  }
+  // Changed behind the cache: read as it is.
+  {
+    TBLOBTable t;
+    t.Create(file, true);
+    EXPECT_TRUE(t.TableLoaded());
+    EXPECT_EQ(readAll(t), expected);
+    EXPECT_NE(expected.find("\n7 " + std::to_string(t.FindBlock(7)) + " " + std::string(900, 'x')), std::string::npos);
+  }
+  WaitQuiet();
+  { TBLOBTable t; t.Create(file, true); }  // caches the new state
+  const std::string cache = SlotCachePath(path);
+  const std::string good = ReadFileBytes(cache);
+  ASSERT_FALSE(good.empty());
+  {
+    TBLOBTable t;
+    t.Create(file, true);
+    ASSERT_FALSE(t.TableLoaded());
+    EXPECT_EQ(readAll(t), expected);
+    EXPECT_EQ(t.Entry(0), TBLOBTable::kTableBlock);  // an entry reads the table
+    EXPECT_TRUE(t.TableLoaded());
+    EXPECT_EQ(readAll(t), expected);
+  }
+  // A damaged cache: a first block changed (the block's checksum no longer
+  // matches) or the cache cut short.
+  std::string flipped = good;
+  flipped[flipped.size() - 8 - 4 * 30] ^= 0x01;
+  for (const std::string& bad : {flipped, good.substr(0, good.size() - 1)}) {
+    WriteFileBytes(cache, bad);
+    TBLOBTable t;
+    t.Create(file, true);
+    EXPECT_EQ(readAll(t), expected);
+    EXPECT_TRUE(t.TableLoaded());
+  }
+}
+
+// A plain table keeps its slots' IDs in the cache: the same IDs, index,
+// free slots and damage as a scan, and a file changed behind the cache is
+// read again.
+TEST_F(SlotCacheTest, APlainTableTakesItsIDsFromTheCacheWhileTheFileIsAsItWas) {
+  const std::string path = fs.dir.Path() + "plain.dat";
+  const S_FileName file{path, &real};
+  const std::string blank(96, '\0');
+  {
+    TCustomDb db;
+    db.Create(file, 96, blank, "<username>", "TST");
+    for (int i = 0; i < 6; ++i) {
+      std::string r = blank;
+      ASSERT_TRUE(db.CreateRecord(r, ""));
+    }
+    std::string r(96, '\0');
+    EncodeInt32(reinterpret_cast<uint8_t*>(r.data()), 3);
+    ASSERT_TRUE(db.EraseRecord(r));
+  }
+  auto derived = [&](bool& fromCache) {
+    TCustomDb db;
+    db.Create(file, 96, blank, "<username>", "TST", true);
+    fromCache = db.IDsFromCache();
+    std::string out = std::to_string(db.Count()) + " slots, last " + std::to_string(db.LastID()) + ", damage \"" +
+                      db.Damage() + "\":";
+    for (int slot = 0; slot < db.Count(); ++slot) out += " " + std::to_string(db.IDAt(slot));
+    for (int32_t id = 0; id <= 8; ++id) out += " @" + std::to_string(db.GetIndexForID(id));
+    return out;
+  };
+  auto patchID = [&](int slot, int32_t id) {
+    uint8_t bytes[4];
+    EncodeInt32(bytes, id);
+    PatchFile(path, TCustomDb::kHeaderSize + 96 * slot, bytes, 4);
+  };
+  bool fromCache = true;
+  const std::string scanned = derived(fromCache);
+  EXPECT_FALSE(fromCache);  // too fresh
+  EXPECT_EQ(scanned, "6 slots, last 6, damage \"\": 1 2 -1 4 5 6 @-1 @0 @1 @-1 @3 @4 @5 @-1 @-1");
+  WaitQuiet();
+  EXPECT_EQ(derived(fromCache), scanned);
+  EXPECT_FALSE(fromCache);
+  EXPECT_EQ(derived(fromCache), scanned);
+  EXPECT_TRUE(fromCache);
+  // Rewritten in place by a program that does not know the cache: the same
+  // size, another ID, and a slot damaged (an ID below -1).
+  patchID(1, 8);
+  patchID(4, -7);
+  const std::string changed = derived(fromCache);
+  EXPECT_FALSE(fromCache);
+  EXPECT_EQ(changed,
+            "6 slots, last 8, damage \"1 slotů s neplatným ID (první slot 4)\": 1 8 -1 4 -7 6 @-1 @0 @-1 @-1 @3 @-1 @5 "
+            "@-1 @1");
+  WaitQuiet();
+  EXPECT_EQ(derived(fromCache), changed);
+  EXPECT_EQ(derived(fromCache), changed);  // the damage too, from the cache
+  EXPECT_TRUE(fromCache);
 }
 
 }  // namespace
