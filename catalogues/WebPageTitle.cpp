@@ -1,6 +1,6 @@
 #include "catalogues/WebPageTitle.h"
 
-#include <curl/curl.h>
+#include "storage/CurlLibrary.h"
 
 #include "catalogues/AttachmentNames.h"
 #include "storage/Codec.h"
@@ -55,7 +55,8 @@ std::string FetchPageTitle(const std::string& address) {
   if (path.empty()) path = "/";
   if (host.empty()) return "";
 
-  CURL* curl = curl_easy_init();
+  const TCurlLibrary* lib = Curl();
+  CURL* curl = lib ? lib->easy_init() : nullptr;
   if (!curl) return "";
   TPage page;
   const std::string url = "http://" + host + path;
@@ -64,18 +65,18 @@ std::string FetchPageTitle(const std::string& address) {
                         "Accept-Language: cs,en;q=0.9",
                         "Accept-Charset: cp1250, us-ascii;q=0.9, iso-8859-1;q=0.5, utf-8;q=0.2, *;q=0.1",
                         "Connection: close"})
-    headers = curl_slist_append(headers, h);
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTimeLimitMs);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Receive);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &page);
-  curl_easy_perform(curl);  // a stopped transfer is how it ends when the title came
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+    headers = lib->slist_append(headers, h);
+  lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
+  lib->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+  lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTimeLimitMs);
+  lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Receive);
+  lib->easy_setopt(curl, CURLOPT_WRITEDATA, &page);
+  lib->easy_perform(curl);  // a stopped transfer is how it ends when the title came
+  lib->slist_free_all(headers);
+  lib->easy_cleanup(curl);
   return page.title;
 }
 
