@@ -15,6 +15,7 @@
 #include "servicebook/ReminderActions.h"
 #include "shell/Config.h"
 #include "shell/Stores.h"
+#include "ui/DialogParts.h"
 #include "ui/SlotGuard.h"
 
 namespace {
@@ -183,7 +184,7 @@ void TblizkoForm::Fill() {
       item->setBackground(background);
       item->setForeground(QBrush(Qt::black));
       if (c == kRemColDate) item->setCheckState(Qt::Unchecked);
-      item->setToolTip(item->text());  // the narrow columns cut long texts
+      item->setToolTip(PlainToolTip(item->text()));  // the narrow columns cut long texts
       if (c == kRemColPrice) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       list_->setItem(static_cast<int>(r), c, item);
     }

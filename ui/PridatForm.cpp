@@ -581,7 +581,7 @@ void TPridatForm::ShowState() {
   const TRecordEditorFields& f = editor_.fields;
   const bool locked = editor_.Locked();
   vehicle_->setText(Q(VehicleDisplayName(car_)));
-  vehicle_->setToolTip(vehicle_->text());
+  vehicle_->setToolTip(PlainToolTip(vehicle_->text()));
   SetSpinValue(Dden_, f.day, 1, 31);
   SetSpinValue(Dmesic_, f.month, 1, 12);
   SetSpinValue(Drok_, f.year, 1990, 2050);

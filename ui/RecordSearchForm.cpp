@@ -22,6 +22,7 @@
 #include "storage/Log.h"
 #include "storage/NumberText.h"
 #include "storage/TextUtils.h"
+#include "ui/DialogParts.h"
 #include "ui/QtDates.h"
 #include "ui/ScreenFit.h"
 
@@ -46,7 +47,8 @@ class TRecordSearchModel : public QAbstractTableModel {
     const TRecordSearchHit& h = rows_[static_cast<size_t>(index.row())];
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
       const std::string* fields[] = {&h.dateText, &h.vehicle, &h.owner, &h.text, &h.price, &h.documents};
-      return QString::fromStdString(*fields[index.column()]);
+      const QString text = QString::fromStdString(*fields[index.column()]);
+      return role == Qt::ToolTipRole ? PlainToolTip(text) : text;
     }
     if (role == Qt::TextAlignmentRole && index.column() == 4) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::BackgroundRole) {

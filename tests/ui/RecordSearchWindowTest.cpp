@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 
 #include "shell/Stores.h"
 #include "storage/DateText.h"
@@ -105,6 +106,28 @@ TEST_F(RecordSearchWindowTest, RecordSavedWhileTheWindowIsOpenIsFoundAtOnce) {
   form->openRecord = [&](int32_t, int32_t r) { opened.push_back(r); };
   QTest::keyClick(form->SearchBox(), Qt::Key_Return);
   EXPECT_EQ(opened.size(), 1u);
+}
+
+// A typed name that looks like markup is shown in the cell's tip as typed.
+TEST_F(RecordSearchWindowTest, TipsShowTextsAsTyped) {
+  const int32_t other = AddTestVehicle(stores, "7C7 7777", AddTestOwner(stores, "<b>Veselý</b> & syn", ""));
+  AddTestRecord(stores, other, kKindDone, EncodeDate(2030, 5, 1), "<i>Olej</i> a filtry");
+  form = std::make_unique<TRecordSearchForm>(stores, TVatSettings{});
+  ASSERT_TRUE(form->Open());
+  Type(form->SearchBox(), QString::fromUtf8("olej"));
+  WaitForRows();
+  ASSERT_EQ(form->Table()->model()->rowCount(), 1);
+  for (int column : {2, 3}) {
+    const QString tip = form->Table()->model()->index(0, column).data(Qt::ToolTipRole).toString();
+    QString shown = tip;
+    if (Qt::mightBeRichText(tip)) {
+      QTextDocument document;
+      document.setHtml(tip);
+      shown = document.toPlainText();
+    }
+    EXPECT_EQ(shown, Cell(0, column));
+  }
+  EXPECT_EQ(Cell(0, 2), QString::fromUtf8("<b>Veselý</b> & syn"));
 }
 
 }  // namespace
