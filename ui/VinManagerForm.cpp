@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -314,6 +315,16 @@ void TfVINmanager::SortBy(TVINSortMode mode) {
   (mode == TVINSortMode::ByMask ? byMask_ : byDescription_)->setChecked(true);
   SortVINTree(patterns_.tree, mode);
   Rebuild();
+}
+
+// Escape closes, as in the program's other tool windows; the boxes of the
+// panel pass it on unless a list of theirs is open.
+void TfVINmanager::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TfVINmanager::closeEvent(QCloseEvent* event) {

@@ -59,6 +59,7 @@ class TfVINmanager : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Rebuild();

@@ -280,7 +280,9 @@ TEST_F(CatalogueWindowTest, VinManagerEditsAndSavesTheTree) {
   EXPECT_TRUE(child->children.empty());
   EXPECT_TRUE(w.Panel()->isHidden());
 
-  w.close();
+  // Escape closes the window as its close button does, saving the file.
+  QTest::keyClick(w.Tree(), Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(ReadFileBytes(fs.dir / "db_vin.txt"),
             "VIN=TMB\r\nmanuf=%{1}\x8Akoda\r\nVIN=------N[A-E]\r\nmodel=%{1}Octavia\r\ninfo=a%0D%0Ab\r\nEND\r\nEND\r\n");
 }
