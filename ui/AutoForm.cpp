@@ -236,8 +236,8 @@ QGroupBox* TAutoForm::BuildRecordsBox() {
     connect(a, &QAction::triggered, this, [this, kind] { Safely([this, kind] { NovyZaznamClick(kind); }); });
   }
   pmAdd_->addSeparator();
-  planInspection_ = pmAdd_->addAction(QString::fromUtf8("Naplánovat STK…"));
-  connect(planInspection_, &QAction::triggered, this, [this] { Safely([this] { PlanInspectionClick(); }); });
+  planStk_ = pmAdd_->addAction(QString::fromUtf8("Naplánovat STK…"));
+  connect(planStk_, &QAction::triggered, this, [this] { Safely([this] { PlanStkClick(); }); });
   tbAdd_->setMenu(pmAdd_);
   tbAdd_->setPopupMode(QToolButton::InstantPopup);
   tbOpen_ = ToolButton("Otevřít záznam", box);

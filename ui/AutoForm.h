@@ -62,8 +62,8 @@ class TAutoForm : public QWidget {
   void sbEditDocumentClick(int document);
   void sbShowDocumentClick(int document);
   void BtnStornoClick();
-  // "Naplánovat STK…": a PLAN record on the next inspection's due day.
-  void PlanInspectionClick();
+  // "Naplánovat STK…": a PLAN record on the next STK test's due day.
+  void PlanStkClick();
 
   // Saves the vehicle with all its records; false (the flag kept, the user
   // told) when anything could not be stored.
@@ -104,7 +104,7 @@ class TAutoForm : public QWidget {
   QLabel* OwnerNameLabel() { return ownerName_; }
   QToolButton* AddButton() { return tbAdd_; }
   QMenu* AddMenu() { return pmAdd_; }
-  QAction* PlanInspectionAction() { return planInspection_; }
+  QAction* PlanStkAction() { return planStk_; }
   QToolButton* OpenButton() { return tbOpen_; }
   QToolButton* RemoveButton() { return tbRemove_; }
   QToolButton* PrintButton() { return tbPrint_; }
@@ -147,11 +147,11 @@ class TAutoForm : public QWidget {
   void ShowDocumentsPanel(const Tzaznam* selected);
   void edSearchChange();
   // After a DONE record was added or changed: when it is the vehicle's
-  // latest inspection (and was not one of that date before), offers to plan
+  // latest STK test (and was not one of that date before), offers to plan
   // the next one.
-  void OfferNextInspection(size_t index, const Tzaznam* before);
-  void ApplyInspectionPlan(const TInspectionChoice& choice);
-  TInspectionRequest InspectionRequest() const;
+  void OfferNextStk(size_t index, const Tzaznam* before);
+  void ApplyStkPlan(const TStkChoice& choice);
+  TStkRequest StkRequest() const;
   // "Car ID#" + ID + ": " + action in the trace log.
   void Trace(const std::string& action);
   // Says why nothing may be changed and is true when the stores refuse
@@ -180,8 +180,8 @@ class TAutoForm : public QWidget {
   QPushButton *sbEnableEdit_, *sbEditComment_, *sbOrder_, *sbShowAttach_, *sbChangeOwner_, *sbChangeOwnerInfo_;
   QToolButton *tbAdd_, *tbOpen_, *tbRemove_, *tbPrint_, *tbText_, *tbSend_, *tbSaveFile_;
   QMenu* pmAdd_;
-  QAction* planInspection_;
-  TInspectionCategory inspectionCategory_ = TInspectionCategory::PassengerCar;
+  QAction* planStk_;
+  TStkCategory stkCategory_ = TStkCategory::PassengerCar;
   QLineEdit* search_;
   TBackgroundTableView* list_;
   TRecordListModel* model_;

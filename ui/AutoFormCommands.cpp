@@ -21,7 +21,7 @@
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/RecDb.h"
-#include "servicebook/Inspection.h"
+#include "servicebook/Stk.h"
 #include "servicebook/VehicleSave.h"
 #include "ui/AutoForm.h"
 #include "ui/BackgroundTableView.h"
@@ -67,8 +67,8 @@ bool TAutoForm::Open(int32_t vehicleID) {
                        bool(services_.editRefueling), bool(services_.editTrip)};
   const QList<QAction*> items = pmAdd_->actions();
   for (int i = 0; i < items.size() && i < 5; ++i) items[i]->setVisible(adds[i]);
-  planInspection_->setVisible(bool(services_.planInspection));
-  tbAdd_->setVisible(adds[0] || adds[3] || adds[4] || services_.planInspection);
+  planStk_->setVisible(bool(services_.planStk));
+  tbAdd_->setVisible(adds[0] || adds[3] || adds[4] || services_.planStk);
   // A damaged store file: the service book can be read, printed and sent,
   // nothing in it changed.
   const bool readOnly = !WriteRefusal().empty();
@@ -131,7 +131,7 @@ void TAutoForm::NovyZaznamClick(int32_t kind) {
   FillRecordList();
   SelectRecord(added);
   DataChanged();
-  OfferNextInspection(added, nullptr);
+  OfferNextStk(added, nullptr);
 }
 
 void TAutoForm::ZobrazZaznamClick() {
@@ -173,58 +173,58 @@ void TAutoForm::ZobrazZaznamClick() {
   records_[index] = record;
   FillRecordList();
   DataChanged();
-  OfferNextInspection(index, &before);
+  OfferNextStk(index, &before);
 }
 
-TInspectionRequest TAutoForm::InspectionRequest() const {
-  TInspectionRequest request;
+TStkRequest TAutoForm::StkRequest() const {
+  TStkRequest request;
   request.today = Today();
-  request.lastInspection = LastInspectionDate(records_);
-  const int open = OpenInspectionPlan(records_);
+  request.lastStk = LastStkDate(records_);
+  const int open = OpenStkPlan(records_);
   if (open >= 0) request.openPlan = std::max(0.0, std::floor(records_[static_cast<size_t>(open)].db.date));
-  request.category = inspectionCategory_;
+  request.category = stkCategory_;
   return request;
 }
 
-void TAutoForm::PlanInspectionClick() {
-  if (!services_.planInspection || RefusedChange()) return;
-  TInspectionChoice choice;
-  if (!services_.planInspection(this, InspectionRequest(), choice)) return;
-  ApplyInspectionPlan(choice);
+void TAutoForm::PlanStkClick() {
+  if (!services_.planStk || RefusedChange()) return;
+  TStkChoice choice;
+  if (!services_.planStk(this, StkRequest(), choice)) return;
+  ApplyStkPlan(choice);
 }
 
-void TAutoForm::OfferNextInspection(size_t index, const Tzaznam* before) {
-  if (!services_.planInspection || index >= records_.size() || !WriteRefusal().empty()) return;
+void TAutoForm::OfferNextStk(size_t index, const Tzaznam* before) {
+  if (!services_.planStk || index >= records_.size() || !WriteRefusal().empty()) return;
   const Tzaznam& r = records_[index];
-  if (r.db.kind != kKindDone || !IsInspectionRecord(r) || !IsUsableDate(r.db.date) || DayNumber(r.db.date) <= 0) return;
+  if (r.db.kind != kKindDone || !IsStkRecord(r) || !IsUsableDate(r.db.date) || DayNumber(r.db.date) <= 0) return;
   const TDateTime day = std::floor(r.db.date);
-  // Changing the price or text of an inspection already offered asks nothing.
-  if (before && before->db.kind == kKindDone && IsInspectionRecord(*before) && IsUsableDate(before->db.date) &&
+  // Changing the price or text of an STK test already offered asks nothing.
+  if (before && before->db.kind == kKindDone && IsStkRecord(*before) && IsUsableDate(before->db.date) &&
       std::floor(before->db.date) == day)
     return;
-  // An older inspection written afterwards plans nothing: a later one rules.
-  if (LastInspectionDate(records_) != day) return;
-  TInspectionRequest request = InspectionRequest();
+  // An older STK test written afterwards plans nothing: a later one rules.
+  if (LastStkDate(records_) != day) return;
+  TStkRequest request = StkRequest();
   request.offer = true;
-  TInspectionChoice choice;
-  if (!services_.planInspection(this, request, choice)) {
-    Trace("next inspection not planned");
+  TStkChoice choice;
+  if (!services_.planStk(this, request, choice)) {
+    Trace("next stk not planned");
     return;
   }
-  ApplyInspectionPlan(choice);
+  ApplyStkPlan(choice);
 }
 
-void TAutoForm::ApplyInspectionPlan(const TInspectionChoice& choice) {
-  const TDateTime due = NextInspectionDate(choice.base, choice.category, choice.baseKind);
+void TAutoForm::ApplyStkPlan(const TStkChoice& choice) {
+  const TDateTime due = NextStkDate(choice.base, choice.category, choice.baseKind);
   if (due <= 0) {
     ShowError("Termín technické kontroly nelze z data " + DateText(choice.base) + " spočítat.");
     return;
   }
-  inspectionCategory_ = choice.category;
-  const TPlannedInspection planned =
-      PlanInspection(records_, vehicleID_, due, TInspectionPlanStyle{Config().usegraphmode, Config().hourrate});
-  Trace(planned.moved ? "Inspection plan moved from " + (planned.previousDate > 0 ? DateText(planned.previousDate) : std::string("?")) + " to " + DateText(due)
-                      : "Inspection planned on " + DateText(due));
+  stkCategory_ = choice.category;
+  const TPlannedStk planned =
+      PlanStk(records_, vehicleID_, due, TStkPlanStyle{Config().usegraphmode, Config().hourrate});
+  Trace(planned.moved ? "Stk plan moved from " + (planned.previousDate > 0 ? DateText(planned.previousDate) : std::string("?")) + " to " + DateText(due)
+                      : "Stk planned on " + DateText(due));
   FillRecordList();
   SelectRecord(planned.index);
   DataChanged();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "catalogues/ContactRecord.h"
-#include "servicebook/Inspection.h"
+#include "servicebook/Stk.h"
 #include "servicebook/ServiceBookOutput.h"
 #include "storage/ServiceRecord.h"
 #include "storage/Vehicle.h"
@@ -70,7 +70,7 @@ struct TRecordWindowServices {
   // "Uložit datový soubor…": the selected record or all of them.
   std::function<void(QWidget* parent, const TRecordWindowView& view, bool allRecords)> saveExchangeFile;
   std::function<void(QWidget* parent, const Tautomobil& vehicle)> showAttachments;
-  // "Naplánovat STK…" and the offer after an inspection was written: true
+  // "Naplánovat STK…" and the offer after an STK test was written: true
   // when the user chose to plan (the choice is filled).
-  std::function<bool(QWidget* parent, const TInspectionRequest& request, TInspectionChoice& choice)> planInspection;
+  std::function<bool(QWidget* parent, const TStkRequest& request, TStkChoice& choice)> planStk;
 };

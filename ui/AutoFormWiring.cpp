@@ -7,7 +7,7 @@
 #include "ui/CarInfoForm.h"
 #include "ui/ContactDetail.h"
 #include "ui/ContactsForm.h"
-#include "ui/InspectionForm.h"
+#include "ui/StkForm.h"
 #include "ui/NovyForm.h"
 #include "ui/PridatForm.h"
 #include "ui/RefuelingForm.h"
@@ -21,7 +21,7 @@ TRecordWindowServices RecordWindowServicesFor(TStoreSet& stores, QWidget* parent
   s.changeRecord = ChangeRecordEntry;
   s.editRefueling = EditRefueling;
   s.editTrip = EditTrip;
-  s.planInspection = AskInspectionPlan;
+  s.planStk = AskStkPlan;
   TStoreSet* set = &stores;
   // The vehicle windows choose owners in a contact list with the background.
   auto chooser = [set, contactsBackground](QWidget* owner) {

@@ -14,7 +14,7 @@ const std::vector<std::pair<std::string, std::string>>& WindowHelpPages() {
       {"THlavniForm", "index.html"},
       {"TAboutForm", "index.html"},
       {"TAutoForm", "autoform.html"},
-      {"TInspectionForm", "autoform.html#stk"},
+      {"TStkForm", "autoform.html#stk"},
       // Helper windows with "" take the page of the window they belong to.
       {"TfSelectItems", ""},
       {"TZmenaForm", ""},

@@ -9,14 +9,14 @@
 #include <set>
 #include <sstream>
 
-#include "servicebook/Inspection.h"
+#include "servicebook/Stk.h"
 #include "tests/support/RecordingDesktop.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
 #include "ui/AboutForm.h"
 #include "ui/HelpKey.h"
-#include "ui/InspectionForm.h"
+#include "ui/StkForm.h"
 #include "ui/SelectItems.h"
 #include "ui/ZmenaForm.h"
 
@@ -113,12 +113,12 @@ TEST(HelpPages, EveryWindowHasAnExistingPage) {
 
 TEST_F(HelpKeyTest, F1OpensTheWindowsPageLocally) {
   // A window with its own part of a page.
-  TInspectionRequest request;
+  TStkRequest request;
   request.today = EncodeDate(2026, 12, 13);
-  TInspectionForm inspection(request);
-  PressF1(inspection.CategoryBox());
+  TStkForm stk(request);
+  PressF1(stk.CategoryBox());
   // A helper window takes the page of the window it belongs to.
-  TfSelectItems columns("Zvolte sloupce", "", {"Popis", "Cena"}, {true, false}, &inspection);
+  TfSelectItems columns("Zvolte sloupce", "", {"Popis", "Cena"}, {true, false}, &stk);
   PressF1(&columns);
   // The main window's companions without a page of their own: the contents.
   TAboutForm about;
@@ -133,7 +133,7 @@ TEST_F(HelpKeyTest, F1OpensTheWindowsPageLocally) {
 
   // A page missing from the guide: its contents.
   fs::remove(Guide() / "autoform.html");
-  PressF1(&inspection);
+  PressF1(&stk);
   EXPECT_EQ(desktop.urls.back(), UrlOf("index.html"));
   // A text window of its own (no parent): the contents too.
   TZmenaForm text("Poznámka", "", false);
@@ -144,7 +144,7 @@ TEST_F(HelpKeyTest, F1OpensTheWindowsPageLocally) {
 
   // No guide at all: said so, nothing opened.
   fs::remove_all(Guide());
-  PressF1(&inspection);
+  PressF1(&stk);
   EXPECT_EQ(desktop.urls.size(), 6u);
   ASSERT_EQ(notifier.Texts(), std::vector<std::string>{"Nápověda není k dispozici."});
   EXPECT_EQ(notifier.shown[0].caption, "Chyba");

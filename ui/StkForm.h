@@ -1,11 +1,11 @@
 #pragma once
-// "Naplánovat STK": the date the next technical inspection is counted from
-// (the last inspection, or the first registration of a new vehicle) and the
+// "Naplánovat STK": the date the next roadworthiness test (STK) is counted from
+// (the last STK test, or the first registration of a new vehicle) and the
 // vehicle's category; shows the due date as the choice changes.
 
 #include <QDialog>
 
-#include "servicebook/Inspection.h"
+#include "servicebook/Stk.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -14,17 +14,17 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-class TInspectionForm : public QDialog {
+class TStkForm : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TInspectionForm(const TInspectionRequest& request, QWidget* parent = nullptr);
+  explicit TStkForm(const TStkRequest& request, QWidget* parent = nullptr);
 
-  TInspectionChoice Choice() const;
+  TStkChoice Choice() const;
   // The due day of the current choice, 0 when there is none.
   TDateTime Due() const;
 
-  QRadioButton* LastInspectionButton() { return lastInspection_; }
+  QRadioButton* LastStkButton() { return lastStk_; }
   QRadioButton* FirstRegistrationButton() { return firstRegistration_; }
   QDateEdit* DateEdit() { return date_; }
   QComboBox* CategoryBox() { return category_; }
@@ -35,8 +35,8 @@ class TInspectionForm : public QDialog {
  private:
   void ShowDue();
 
-  TInspectionRequest request_;
-  QRadioButton* lastInspection_;
+  TStkRequest request_;
+  QRadioButton* lastStk_;
   QRadioButton* firstRegistration_;
   QDateEdit* date_;
   QComboBox* category_;
@@ -46,4 +46,4 @@ class TInspectionForm : public QDialog {
 };
 
 // Runs the window; true when the user chose to plan (the choice is filled).
-bool AskInspectionPlan(QWidget* parent, const TInspectionRequest& request, TInspectionChoice& choice);
+bool AskStkPlan(QWidget* parent, const TStkRequest& request, TStkChoice& choice);

@@ -1,4 +1,4 @@
-#include "ui/InspectionForm.h"
+#include "ui/StkForm.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -19,26 +19,26 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-TInspectionForm::TInspectionForm(const TInspectionRequest& request, QWidget* parent)
+TStkForm::TStkForm(const TStkRequest& request, QWidget* parent)
     : QDialog(parent), request_(request) {
-  setObjectName("InspectionForm");
+  setObjectName("StkForm");
   setWindowTitle(QString::fromUtf8("Naplánovat STK"));
   auto* layout = new QVBoxLayout(this);
   if (request.offer) {
     auto* intro = new QLabel(QString::fromUtf8("Technická kontrola ze dne %1 je zapsána. Naplánovat příští?")
-                                 .arg(Q(DateText(request.lastInspection))),
+                                 .arg(Q(DateText(request.lastStk))),
                              this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
   }
   auto* form = new QFormLayout;
-  lastInspection_ = new QRadioButton(QString::fromUtf8("&Poslední technická kontrola"), this);
+  lastStk_ = new QRadioButton(QString::fromUtf8("&Poslední technická kontrola"), this);
   firstRegistration_ = new QRadioButton(QString::fromUtf8("P&rvní registrace (nové vozidlo)"), this);
   auto* bases = new QButtonGroup(this);
-  bases->addButton(lastInspection_);
+  bases->addButton(lastStk_);
   bases->addButton(firstRegistration_);
   auto* baseBox = new QVBoxLayout;
-  baseBox->addWidget(lastInspection_);
+  baseBox->addWidget(lastStk_);
   baseBox->addWidget(firstRegistration_);
   form->addRow(QString::fromUtf8("Počítat od:"), baseBox);
   date_ = new QDateEdit(this);
@@ -50,8 +50,8 @@ TInspectionForm::TInspectionForm(const TInspectionRequest& request, QWidget* par
   form->addRow(dateCaption, date_);
   category_ = new QComboBox(this);
   category_->setObjectName("cbCategory");
-  for (int i = 0; i < kInspectionCategoryCount; ++i)
-    category_->addItem(Q(InspectionCategoryName(TInspectionCategory(i))));
+  for (int i = 0; i < kStkCategoryCount; ++i)
+    category_->addItem(Q(StkCategoryName(TStkCategory(i))));
   auto* categoryCaption = new QLabel(QString::fromUtf8("&Kategorie vozidla:"), this);
   categoryCaption->setBuddy(category_);
   form->addRow(categoryCaption, category_);
@@ -86,15 +86,15 @@ TInspectionForm::TInspectionForm(const TInspectionRequest& request, QWidget* par
   connect(plan_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  // A known inspection is the base; a vehicle without one is taken as new,
+  // A known STK test is the base; a vehicle without one is taken as new,
   // registered today unless the user says otherwise.
-  const bool known = request.lastInspection > 0;
-  (known ? lastInspection_ : firstRegistration_)->setChecked(true);
-  date_->setDate(ToQDate(known ? request.lastInspection : request.today));
+  const bool known = request.lastStk > 0;
+  (known ? lastStk_ : firstRegistration_)->setChecked(true);
+  date_->setDate(ToQDate(known ? request.lastStk : request.today));
   category_->setCurrentIndex(static_cast<int>(request.category));
   if (request.offer) {
-    // The inspection just written is the base.
-    lastInspection_->setEnabled(false);
+    // The STK test just written is the base.
+    lastStk_->setEnabled(false);
     firstRegistration_->setEnabled(false);
     date_->setEnabled(false);
   }
@@ -106,20 +106,20 @@ TInspectionForm::TInspectionForm(const TInspectionRequest& request, QWidget* par
   category_->setFocus();
 }
 
-TInspectionChoice TInspectionForm::Choice() const {
-  TInspectionChoice c;
+TStkChoice TStkForm::Choice() const {
+  TStkChoice c;
   c.base = FromQDate(date_->date());
-  c.baseKind = firstRegistration_->isChecked() ? TInspectionBase::FirstRegistration : TInspectionBase::LastInspection;
-  c.category = TInspectionCategory(category_->currentIndex());
+  c.baseKind = firstRegistration_->isChecked() ? TStkBase::FirstRegistration : TStkBase::LastStk;
+  c.category = TStkCategory(category_->currentIndex());
   return c;
 }
 
-TDateTime TInspectionForm::Due() const {
-  const TInspectionChoice c = Choice();
-  return NextInspectionDate(c.base, c.category, c.baseKind);
+TDateTime TStkForm::Due() const {
+  const TStkChoice c = Choice();
+  return NextStkDate(c.base, c.category, c.baseKind);
 }
 
-void TInspectionForm::ShowDue() {
+void TStkForm::ShowDue() {
   const TDateTime due = Due();
   plan_->setEnabled(due > 0);
   QPalette p = due_->palette();
@@ -136,8 +136,8 @@ void TInspectionForm::ShowDue() {
   due_->setText(text);
 }
 
-bool AskInspectionPlan(QWidget* parent, const TInspectionRequest& request, TInspectionChoice& choice) {
-  TInspectionForm form(request, parent);
+bool AskStkPlan(QWidget* parent, const TStkRequest& request, TStkChoice& choice) {
+  TStkForm form(request, parent);
   if (form.exec() != QDialog::Accepted) return false;
   choice = form.Choice();
   return true;

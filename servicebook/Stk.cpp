@@ -1,30 +1,30 @@
-#include "servicebook/Inspection.h"
+#include "servicebook/Stk.h"
 
 #include <cmath>
 
 #include "servicebook/Activities.h"
 #include "storage/TextUtils.h"
 
-std::string InspectionCategoryName(TInspectionCategory category) {
+std::string StkCategoryName(TStkCategory category) {
   switch (category) {
-    case TInspectionCategory::PassengerCar: return "Osobní automobil nebo dodávka do 3,5 t";
-    case TInspectionCategory::Taxi: return "Taxi";
-    case TInspectionCategory::RentalCar: return "Vozidlo autopůjčovny";
-    case TInspectionCategory::Heavy: return "Vozidlo nad 3,5 t";
-    case TInspectionCategory::Bus: return "Autobus";
+    case TStkCategory::PassengerCar: return "Osobní automobil nebo dodávka do 3,5 t";
+    case TStkCategory::Taxi: return "Taxi";
+    case TStkCategory::RentalCar: return "Vozidlo autopůjčovny";
+    case TStkCategory::Heavy: return "Vozidlo nad 3,5 t";
+    case TStkCategory::Bus: return "Autobus";
   }
   return "";
 }
 
-int InspectionIntervalMonths(TInspectionCategory category, TInspectionBase base) {
-  if (category == TInspectionCategory::PassengerCar) return base == TInspectionBase::FirstRegistration ? 48 : 24;
+int StkIntervalMonths(TStkCategory category, TStkBase base) {
+  if (category == TStkCategory::PassengerCar) return base == TStkBase::FirstRegistration ? 48 : 24;
   return 12;
 }
 
-TDateTime NextInspectionDate(TDateTime base, TInspectionCategory category, TInspectionBase baseKind) {
+TDateTime NextStkDate(TDateTime base, TStkCategory category, TStkBase baseKind) {
   if (!IsUsableDate(base) || DayNumber(base) == 0) return 0;
   const TDateParts d = DecodeDate(base);
-  const int months = d.month - 1 + InspectionIntervalMonths(category, baseKind);
+  const int months = d.month - 1 + StkIntervalMonths(category, baseKind);
   const int year = d.year + months / 12;
   const int month = months % 12 + 1;
   if (year > 9999) return 0;
@@ -44,34 +44,34 @@ std::string FirstLine(const Tzaznam& record) {
 
 }  // namespace
 
-bool IsInspectionRecord(const Tzaznam& record) {
+bool IsStkRecord(const Tzaznam& record) {
   static const std::string prefix = FoldText("Technická kontrola");
   const std::string folded = FoldText(TrimBlanks(FirstLine(record)));
   return folded.compare(0, prefix.size(), prefix) == 0;
 }
 
-TDateTime LastInspectionDate(const AZaznamy& records) {
+TDateTime LastStkDate(const AZaznamy& records) {
   TDateTime last = 0;
   for (const Tzaznam& r : records)
-    if (r.db.kind == kKindDone && IsUsableDate(r.db.date) && r.db.date > last && IsInspectionRecord(r))
+    if (r.db.kind == kKindDone && IsUsableDate(r.db.date) && r.db.date > last && IsStkRecord(r))
       last = std::floor(r.db.date);
   return last;
 }
 
-int OpenInspectionPlan(const AZaznamy& records) {
+int OpenStkPlan(const AZaznamy& records) {
   int found = -1;
   for (size_t i = 0; i < records.size(); ++i) {
     const Tzaznam& r = records[i];
-    if (r.db.kind != kKindPlan || r.damaged || !IsInspectionRecord(r)) continue;
+    if (r.db.kind != kKindPlan || r.damaged || !IsStkRecord(r)) continue;
     if (found < 0 || r.db.date > records[static_cast<size_t>(found)].db.date) found = static_cast<int>(i);
   }
   return found;
 }
 
-TPlannedInspection PlanInspection(AZaznamy& records, int32_t vehicleID, TDateTime due,
-                                  const TInspectionPlanStyle& style) {
-  TPlannedInspection result;
-  const int open = OpenInspectionPlan(records);
+TPlannedStk PlanStk(AZaznamy& records, int32_t vehicleID, TDateTime due,
+                                  const TStkPlanStyle& style) {
+  TPlannedStk result;
+  const int open = OpenStkPlan(records);
   if (open >= 0) {
     Tzaznam& plan = records[static_cast<size_t>(open)];
     result.index = static_cast<size_t>(open);
@@ -90,10 +90,10 @@ TPlannedInspection PlanInspection(AZaznamy& records, int32_t vehicleID, TDateTim
     line.itemType = kItemActivity;
     line.price = static_cast<float>(style.hourRate);
     line.count = 0;
-    line.text = kInspectionPlanText;
+    line.text = kStkPlanText;
     plan.description = EncodeActivities({line});
   } else {
-    plan.description = kInspectionPlanText;
+    plan.description = kStkPlanText;
   }
   records.push_back(std::move(plan));
   result.index = records.size() - 1;
