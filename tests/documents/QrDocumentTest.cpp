@@ -9,22 +9,11 @@
 #include "documents/QrCode.h"
 #include "storage/FileSystemSetup.h"
 #include "tests/support/DocumentFixture.h"
+#include "tests/support/ProgramOutput.h"
 
 namespace {
 
 namespace sfs = std::filesystem;
-
-std::string Capture(const std::string& program, const std::vector<std::string>& args) {
-  TSpawnedProgram p;
-  if (!p.Start(program, args, "")) return "<not started>";
-  p.Wait();
-  return p.Result().output;
-}
-
-bool HaveProgram(const char* name, const char* versionOption) {
-  TSpawnedProgram p;
-  return p.Start(name, {versionOption}, "") && (p.Wait(), p.Result().exitCode == 0);
-}
 
 class TQrDocumentTest : public TDocumentTest {
  protected:
