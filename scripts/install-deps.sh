@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libxml2-dev libzip-dev libjpeg-dev libcurl4-openssl-dev libicu-dev libcsv-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3
+  libpq-dev postgresql
   wkhtmltopdf xdg-utils poppler-utils zip unzip zbar-tools
   desktop-file-utils shared-mime-info
   fonts-dejavu-core

@@ -1,0 +1,347 @@
+#include "storage/ServerConnection.h"
+
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "storage/NumberText.h"
+
+namespace {
+
+// Type OIDs of the built-in types we read (fixed by the server's catalogue).
+constexpr Oid kBoolOid = 16, kByteaOid = 17, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kTextOid = 25;
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// A value as conninfo would take it back: quoted when it is empty or holds
+// a blank, a quote or a backslash.
+std::string ConninfoValue(const std::string& v) {
+  bool plain = !v.empty();
+  for (char ch : v) plain = plain && ch != ' ' && ch != '\'' && ch != '\\' && ch != '\t' && ch != '\n';
+  if (plain) return v;
+  std::string out = "'";
+  for (char ch : v) {
+    if (ch == '\'' || ch == '\\') out += '\\';
+    out += ch;
+  }
+  return out + "'";
+}
+
+uint64_t BigEndian(const char* p, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+  return v;
+}
+
+void PutBigEndian(std::string& out, uint64_t v) {
+  out.resize(8);
+  for (int i = 7; i >= 0; --i, v >>= 8) out[static_cast<size_t>(i)] = static_cast<char>(v & 0xFF);
+}
+
+// The connection's own reason, one line, without the libpq prefix noise.
+std::string Reason(pg_conn* conn) {
+  std::string r = conn ? Trimmed(PQerrorMessage(conn)) : "nedostatek paměti";
+  return r.empty() ? "neznámá příčina" : r;
+}
+
+}  // namespace
+
+std::string ConninfoForDisplay(const std::string& conninfo) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+  if (!options) {
+    // libpq's own reason quotes pieces of the text, and so could quote the
+    // password: it is not passed on.
+    if (error) PQfreemem(error);
+    throw EServerError(
+        "Neplatné údaje o připojení k serveru databáze: zapište je jako dvojice klíč=hodnota oddělené mezerou "
+        "(host=… port=… dbname=… user=…) nebo jako adresu postgresql://uživatel@počítač:port/databáze.",
+        EServerError::TKind::BadSettings);
+  }
+  std::string out;
+  for (const char* key : {"host", "hostaddr", "port", "dbname", "user"}) {
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+      if (std::strcmp(o->keyword, key) != 0 || !o->val || !*o->val) continue;
+      if (!out.empty()) out += ' ';
+      out += std::string(key) + "=" + ConninfoValue(o->val);
+    }
+  }
+  PQconninfoFree(options);
+  return out;
+}
+
+TServerParam TServerParam::Int(int64_t v) { return Text(DotInteger(v)); }
+
+// --- TServerResult -------------------------------------------------------
+
+TServerResult::TServerResult(pg_result* result) : result_(result) {}
+TServerResult::~TServerResult() {
+  if (result_) PQclear(result_);
+}
+TServerResult::TServerResult(TServerResult&& other) noexcept : result_(other.result_) { other.result_ = nullptr; }
+TServerResult& TServerResult::operator=(TServerResult&& other) noexcept {
+  if (this != &other) {
+    if (result_) PQclear(result_);
+    result_ = other.result_;
+    other.result_ = nullptr;
+  }
+  return *this;
+}
+
+int TServerResult::Rows() const { return result_ ? PQntuples(result_) : 0; }
+int TServerResult::Columns() const { return result_ ? PQnfields(result_) : 0; }
+
+void TServerResult::Check(int row, int column) const {
+  GARVEL_ASSERT(result_ && row >= 0 && row < Rows() && column >= 0 && column < Columns(),
+                "TServerResult: no such value", "ServerConnection");
+}
+
+bool TServerResult::IsNull(int row, int column) const {
+  Check(row, column);
+  return PQgetisnull(result_, row, column) != 0;
+}
+
+const char* TServerResult::Raw(int row, int column, int& length) const {
+  Check(row, column);
+  length = PQgetlength(result_, row, column);
+  return PQgetvalue(result_, row, column);
+}
+
+std::string TServerResult::Bytes(int row, int column) const {
+  int length = 0;
+  const char* p = Raw(row, column, length);
+  return std::string(p, static_cast<size_t>(length));
+}
+
+int64_t TServerResult::Int64(int row, int column) const {
+  int length = 0;
+  const char* p = Raw(row, column, length);
+  if (PQgetisnull(result_, row, column)) throw EServerError("Server databáze vrátil prázdnou hodnotu místo čísla.");
+  const Oid type = PQftype(result_, column);
+  const int want = type == kInt8Oid ? 8 : type == kInt4Oid ? 4 : type == kInt2Oid ? 2 : 0;
+  if (want == 0 || length != want) throw EServerError("Server databáze vrátil hodnotu nečekaného typu.");
+  const uint64_t raw = BigEndian(p, want);
+  if (want == 8) return static_cast<int64_t>(raw);
+  if (want == 4) return static_cast<int32_t>(static_cast<uint32_t>(raw));
+  return static_cast<int16_t>(static_cast<uint16_t>(raw));
+}
+
+int32_t TServerResult::Int(int row, int column) const {
+  const int64_t v = Int64(row, column);
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    throw EServerError("Server databáze vrátil číslo mimo rozsah.");
+  return static_cast<int32_t>(v);
+}
+
+bool TServerResult::Bool(int row, int column) const {
+  int length = 0;
+  const char* p = Raw(row, column, length);
+  if (PQftype(result_, column) != kBoolOid || length != 1)
+    throw EServerError("Server databáze vrátil hodnotu nečekaného typu.");
+  return *p != 0;
+}
+
+int64_t TServerResult::Affected() const {
+  if (!result_) return 0;
+  const char* n = PQcmdTuples(result_);
+  int64_t v = 0;
+  for (; n && *n >= '0' && *n <= '9'; ++n) v = v * 10 + (*n - '0');
+  return v;
+}
+
+// --- TServerConnection ---------------------------------------------------
+
+TServerConnection::TServerConnection(const std::string& conninfo)
+    : conninfo_(conninfo), display_(ConninfoForDisplay(conninfo)) {
+  Connect();
+}
+
+TServerConnection::~TServerConnection() {
+  if (conn_) PQfinish(conn_);
+}
+
+void TServerConnection::Connect() {
+  if (conn_) PQfinish(conn_);
+  // Never wait for ever on an unreachable host: the user is told and may
+  // try again (an explicit connect_timeout in the settings wins).
+  // Keys after "dbname" override what the text names: our texts are UTF-8.
+  const char* keys[] = {"connect_timeout", "application_name", "dbname", "client_encoding", nullptr};
+  const char* values[] = {"10", "garvel", conninfo_.c_str(), "UTF8", nullptr};
+  conn_ = PQconnectdbParams(keys, values, 1);
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+    const std::string reason = Reason(conn_);
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    throw EServerError("Nelze se připojit k serveru databáze (" + display_ + "): " + reason,
+                       EServerError::TKind::ConnectionLost);
+  }
+  depth_ = 0;
+  failed_ = false;
+  // Fixed behaviour whatever the server's defaults: the stores' bytes are
+  // bytea, dates are ours, and statements see committed data.
+  ExecScript("SET client_min_messages = warning; SET standard_conforming_strings = on");
+}
+
+bool TServerConnection::Ok() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+void TServerConnection::Reconnect() {
+  Connect();
+  for (const std::string& ch : channels_) {
+    ExecScript("LISTEN \"" + ch + "\"");
+  }
+}
+
+int TServerConnection::BackendPid() const { return conn_ ? PQbackendPID(conn_) : 0; }
+
+int TServerConnection::Socket() const { return conn_ ? PQsocket(conn_) : -1; }
+
+void TServerConnection::Raise(const std::string& what, pg_result* result) {
+  std::string state;
+  std::string reason;
+  if (result) {
+    if (const char* s = PQresultErrorField(result, PG_DIAG_SQLSTATE)) state = s;
+    if (const char* m = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) reason = m;
+    PQclear(result);
+  }
+  if (reason.empty()) reason = Reason(conn_);
+  if (depth_ > 0) failed_ = true;
+  if (!Ok()) {
+    throw EServerError("Spojení se serverem databáze (" + display_ + ") bylo přerušeno: " + reason,
+                       EServerError::TKind::ConnectionLost, state);
+  }
+  // 40001 serialization failure, 40P01 deadlock: another seat was first.
+  const bool conflict = state == "40001" || state == "40P01";
+  throw EServerError(what + ": " + reason, conflict ? EServerError::TKind::Conflict : EServerError::TKind::Failed,
+                     state);
+}
+
+TServerResult TServerConnection::Exec(const std::string& sql, const std::vector<TServerParam>& params) {
+  if (!conn_) throw EServerError("Spojení se serverem databáze (" + display_ + ") není navázáno.",
+                                 EServerError::TKind::ConnectionLost);
+  std::vector<const char*> values(params.size());
+  std::vector<int> lengths(params.size());
+  std::vector<int> formats(params.size());
+  for (size_t i = 0; i < params.size(); ++i) {
+    const TServerParam& p = params[i];
+    values[i] = p.type == TServerParam::TType::Null ? nullptr : p.value.data();
+    lengths[i] = static_cast<int>(p.value.size());
+    formats[i] = p.type == TServerParam::TType::Bytes ? 1 : 0;
+  }
+  pg_result* r = PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
+                              lengths.data(), formats.data(), 1);
+  const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Raise("Server databáze odmítl požadavek", r);
+  return TServerResult(r);
+}
+
+void TServerConnection::ExecScript(const std::string& sql) {
+  if (!conn_) throw EServerError("Spojení se serverem databáze (" + display_ + ") není navázáno.",
+                                 EServerError::TKind::ConnectionLost);
+  pg_result* r = PQexec(conn_, sql.c_str());
+  const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Raise("Server databáze odmítl požadavek", r);
+  PQclear(r);
+}
+
+namespace {
+
+// A channel name as an SQL identifier: only what we use ourselves.
+bool PlainIdentifier(const std::string& s) {
+  if (s.empty() || s.size() > 63) return false;
+  for (char ch : s)
+    if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_')) return false;
+  return true;
+}
+
+}  // namespace
+
+void TServerConnection::Listen(const std::string& channel) {
+  GARVEL_ASSERT(PlainIdentifier(channel), "Listen: bad channel name", "ServerConnection");
+  ExecScript("LISTEN \"" + channel + "\"");
+  for (const std::string& ch : channels_)
+    if (ch == channel) return;
+  channels_.push_back(channel);
+}
+
+void TServerConnection::Notify(const std::string& channel, const std::string& payload) {
+  Exec("SELECT pg_notify($1, $2)", {TServerParam::Text(channel), TServerParam::Text(payload)});
+}
+
+std::vector<TServerNotification> TServerConnection::TakeNotifications() {
+  if (!conn_) throw EServerError("Spojení se serverem databáze (" + display_ + ") není navázáno.",
+                                 EServerError::TKind::ConnectionLost);
+  if (!PQconsumeInput(conn_) || PQstatus(conn_) != CONNECTION_OK)
+    throw EServerError("Spojení se serverem databáze (" + display_ + ") bylo přerušeno: " + Reason(conn_),
+                       EServerError::TKind::ConnectionLost);
+  const int own = PQbackendPID(conn_);
+  std::vector<TServerNotification> out;
+  while (PGnotify* n = PQnotifies(conn_)) {
+    if (n->be_pid != own) out.push_back({n->relname ? n->relname : "", n->extra ? n->extra : "", n->be_pid});
+    PQfreemem(n);
+  }
+  return out;
+}
+
+bool TServerConnection::WaitForInput(int milliseconds) {
+  const int fd = Socket();
+  if (fd < 0) return false;
+  pollfd p{fd, POLLIN, 0};
+  int r;
+  do {
+    r = ::poll(&p, 1, milliseconds);
+  } while (r < 0 && errno == EINTR);
+  return r > 0;
+}
+
+// --- TServerTransaction --------------------------------------------------
+
+TServerTransaction::TServerTransaction(TServerConnection& c) : c_(c) {
+  if (c_.depth_ == 0) {
+    // Nothing of a failed earlier transaction may leak into this one.
+    c_.failed_ = false;
+    c_.ExecScript("BEGIN");
+    outermost_ = true;
+  }
+  ++c_.depth_;
+}
+
+TServerTransaction::~TServerTransaction() {
+  if (!done_) {
+    // Left without Commit: an inner part gave up, so the whole is undone.
+    c_.failed_ = true;
+  }
+  --c_.depth_;
+  if (outermost_ && !done_) {
+    if (c_.conn_ && PQstatus(c_.conn_) == CONNECTION_OK) {
+      if (pg_result* r = PQexec(c_.conn_, "ROLLBACK")) PQclear(r);
+    }
+    c_.failed_ = false;
+  }
+}
+
+void TServerTransaction::Commit() {
+  GARVEL_ASSERT(!done_, "TServerTransaction: committed twice", "ServerConnection");
+  if (!outermost_) {
+    done_ = true;
+    return;
+  }
+  if (c_.failed_) {
+    // Leave it to the destructor to roll back.
+    throw EServerError("Změny nebyly uloženy: část transakce se nezdařila.");
+  }
+  --c_.depth_;  // COMMIT is not inside the transaction any more
+  try {
+    c_.ExecScript("COMMIT");
+  } catch (...) {
+    ++c_.depth_;
+    throw;
+  }
+  ++c_.depth_;
+  done_ = true;
+}

@@ -1,0 +1,78 @@
+#include "storage/ServerSchema.h"
+
+namespace {
+
+// Taken by every seat that creates or checks the tables, so that two first
+// starts do not both create them.
+constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(727011)";
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE garvel_meta (
+  key text PRIMARY KEY,
+  value text NOT NULL
+);
+CREATE SEQUENCE garvel_rev;
+CREATE TABLE garvel_tables (
+  tbl text PRIMARY KEY,
+  width integer NOT NULL CHECK (width > 0),
+  last_id integer NOT NULL DEFAULT 0,
+  password_set boolean NOT NULL DEFAULT false,
+  password_hash bigint NOT NULL DEFAULT 0,
+  last_blob_id integer NOT NULL DEFAULT 1
+);
+CREATE TABLE garvel_rows (
+  tbl text NOT NULL REFERENCES garvel_tables (tbl),
+  slot integer NOT NULL CHECK (slot >= 0),
+  id integer NOT NULL CHECK (id >= -1),
+  car_id integer NOT NULL DEFAULT -1,
+  head bytea,
+  data bytea NOT NULL,
+  rev bigint NOT NULL DEFAULT nextval('garvel_rev'),
+  PRIMARY KEY (tbl, slot)
+);
+CREATE UNIQUE INDEX garvel_rows_id ON garvel_rows (tbl, id) WHERE id >= 0;
+CREATE INDEX garvel_rows_car ON garvel_rows (tbl, car_id) WHERE id >= 0;
+CREATE INDEX garvel_rows_rev ON garvel_rows (tbl, rev);
+CREATE TABLE garvel_blobs (
+  tbl text NOT NULL,
+  id integer NOT NULL CHECK (id > 0),
+  data bytea NOT NULL,
+  rev bigint NOT NULL DEFAULT nextval('garvel_rev'),
+  PRIMARY KEY (tbl, id)
+);
+CREATE TABLE garvel_vehicle_versions (
+  car_id integer PRIMARY KEY,
+  version bigint NOT NULL
+);
+CREATE TABLE garvel_counters (
+  name text PRIMARY KEY,
+  value bigint NOT NULL
+);
+)sql";
+
+}  // namespace
+
+void EnsureServerSchema(TServerConnection& c) {
+  TServerTransaction t(c);
+  c.ExecScript(kSchemaLock);
+  TServerResult r = c.Exec("SELECT to_regclass('garvel_meta') IS NOT NULL");
+  if (!r.Bool(0, 0)) {
+    c.ExecScript(kSchema);
+    c.Exec("INSERT INTO garvel_meta (key, value) VALUES ('format', $1)", {TServerParam::Text(kServerFormat)});
+  } else {
+    TServerResult f = c.Exec("SELECT value FROM garvel_meta WHERE key = 'format'");
+    const std::string format = f.Rows() == 1 ? f.Text(0, 0) : "";
+    if (format != kServerFormat)
+      throw EServerError("Databáze na serveru (" + c.Display() + ") má neznámý formát \"" + format +
+                         "\"; tato verze programu s ní pracovat neumí.");
+  }
+  t.Commit();
+}
+
+bool ServerDatabaseEmpty(TServerConnection& c) {
+  // The names are resolved when a statement is planned: ask whether the
+  // tables exist before looking into them.
+  if (!c.Exec("SELECT to_regclass('garvel_rows') IS NOT NULL AND to_regclass('garvel_blobs') IS NOT NULL").Bool(0, 0))
+    return true;
+  return c.Exec("SELECT NOT EXISTS (SELECT 1 FROM garvel_rows) AND NOT EXISTS (SELECT 1 FROM garvel_blobs)").Bool(0, 0);
+}

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "storage/ServerConnection.h"
+#include "storage/ServerSchema.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+TEST(ServerConninfo, DisplayLeavesOutThePassword) {
+  struct Case {
+    const char* conninfo;
+    const char* shown;
+  } cases[] = {
+      {"host=dilna port=5433 dbname=garvel user=prijem password=tajne", "host=dilna port=5433 dbname=garvel user=prijem"},
+      {"password='s mezerou' dbname=garvel", "dbname=garvel"},
+      {"postgresql://prijem:tajne@dilna:5433/garvel", "host=dilna port=5433 dbname=garvel user=prijem"},
+      {"host='/tmp/a b' sslpassword=tajne dbname=x", "host='/tmp/a b' dbname=x"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = ConninfoForDisplay(c.conninfo);
+    EXPECT_EQ(shown, c.shown) << c.conninfo;
+    EXPECT_EQ(shown.find("tajne"), std::string::npos);
+  }
+}
+
+TEST(ServerConninfo, MalformedTextIsRefusedWithoutEchoingIt) {
+  for (const char* bad : {"host='neuzavřeno password=tajne", "nesmysl=1 password=tajne", "postgresql://a:tajne@[x",
+                          "password tajne", "postgresql://a:ta%zzjne@x/d", "garvel"}) {
+    try {
+      ConninfoForDisplay(bad);
+      ADD_FAILURE() << bad;
+    } catch (const EServerError& e) {
+      EXPECT_EQ(e.Kind(), EServerError::TKind::BadSettings) << bad;
+      EXPECT_NE(std::string(e.what()).find("Neplatné údaje o připojení"), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("tajne"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(ServerConnection, UnreachableServerGivesCzechReasonWithoutPassword) {
+  try {
+    TServerConnection c("host=/nonexistent/garvel-socket port=5432 dbname=garvel user=x password=tajne");
+    ADD_FAILURE() << "connected";
+  } catch (const EServerError& e) {
+    const std::string what = e.what();
+    EXPECT_TRUE(e.ConnectionLost());
+    EXPECT_EQ(what.rfind("Nelze se připojit k serveru databáze (host=/nonexistent/garvel-socket port=5432", 0), 0u)
+        << what;
+    EXPECT_EQ(what.find("tajne"), std::string::npos) << what;
+  }
+}
+
+class ServerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    conninfo_ = FreshTestDatabase();
+    ASSERT_FALSE(conninfo_.empty());
+  }
+  std::string conninfo_;
+};
+
+TEST_F(ServerTest, ParametersTravelAsDataInBothDirections) {
+  TServerConnection c(conninfo_);
+  c.ExecScript("CREATE TABLE t (k integer, b bytea, s text)");
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  const std::string hostile = "x'); DROP TABLE t; --";
+  c.Exec("INSERT INTO t VALUES ($1, $2, $3)",
+         {TServerParam::Int(-2147483647 - 1), TServerParam::Bytes(bytes), TServerParam::Text(hostile)});
+  c.Exec("INSERT INTO t VALUES ($1, $2, $3)",
+         {TServerParam::Int(7), TServerParam::Bytes(""), TServerParam::Text("Žluťoučký kůň")});
+  c.Exec("INSERT INTO t VALUES ($1, $2, $3)", {TServerParam::Int(8), TServerParam::Null(), TServerParam::Null()});
+  TServerResult r = c.Exec("SELECT k, b, s, k::bigint * 3 FROM t ORDER BY k");
+  ASSERT_EQ(r.Rows(), 3);
+  EXPECT_EQ(r.Int(0, 0), -2147483647 - 1);
+  EXPECT_EQ(r.Bytes(0, 1), bytes);
+  EXPECT_EQ(r.Text(0, 2), hostile);
+  EXPECT_EQ(r.Bytes(1, 1), "");
+  EXPECT_FALSE(r.IsNull(1, 1));
+  EXPECT_EQ(r.Text(1, 2), "Žluťoučký kůň");
+  EXPECT_TRUE(r.IsNull(2, 1));
+  EXPECT_EQ(r.Int64(0, 3), -3 * 2147483648LL);
+  EXPECT_THROW(r.Int(0, 3), EServerError);  // out of int32 range
+  EXPECT_THROW(r.Int(0, 2), EServerError);  // text is no number
+  EXPECT_EQ(c.Exec("UPDATE t SET k = k + 1 WHERE k > 0").Affected(), 2);
+}
+
+TEST_F(ServerTest, ServerErrorsCarryTheReason) {
+  TServerConnection c(conninfo_);
+  try {
+    c.Exec("SELECT * FROM neexistuje");
+    ADD_FAILURE();
+  } catch (const EServerError& e) {
+    EXPECT_EQ(e.SqlState(), "42P01");
+    EXPECT_FALSE(e.ConnectionLost());
+    EXPECT_NE(std::string(e.what()).find("neexistuje"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(c.Ok());  // usable after a failed statement
+  EXPECT_EQ(c.Exec("SELECT 1").Int(0, 0), 1);
+}
+
+TEST_F(ServerTest, TransactionIsUndoneUnlessCommittedAndNestedGuardsJoin) {
+  TServerConnection c(conninfo_);
+  c.ExecScript("CREATE TABLE t (k integer)");
+  auto count = [&] { return c.Exec("SELECT count(*) FROM t").Int(0, 0); };
+  try {
+    TServerTransaction t(c);
+    c.Exec("INSERT INTO t VALUES (1)");
+    throw std::runtime_error("unwind");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(count(), 0);
+  EXPECT_FALSE(c.InTransaction());
+  {
+    // An inner part that gives up undoes the whole.
+    TServerTransaction outer(c);
+    c.Exec("INSERT INTO t VALUES (2)");
+    { TServerTransaction inner(c); c.Exec("INSERT INTO t VALUES (3)"); }
+    EXPECT_THROW(outer.Commit(), EServerError);
+  }
+  EXPECT_EQ(count(), 0);
+  {
+    // A failing statement inside: the commit refuses, nothing is written.
+    TServerTransaction t(c);
+    c.Exec("INSERT INTO t VALUES (4)");
+    EXPECT_THROW(c.Exec("SELECT 1/0"), EServerError);
+    EXPECT_THROW(t.Commit(), EServerError);
+  }
+  EXPECT_EQ(count(), 0);
+  {
+    TServerTransaction outer(c);
+    c.Exec("INSERT INTO t VALUES (5)");
+    {
+      TServerTransaction inner(c);
+      EXPECT_FALSE(inner.Outermost());
+      c.Exec("INSERT INTO t VALUES (6)");
+      inner.Commit();
+    }
+    TServerConnection other(conninfo_);
+    EXPECT_EQ(other.Exec("SELECT count(*) FROM t").Int(0, 0), 0);  // not before the outer commit
+    outer.Commit();
+  }
+  EXPECT_EQ(count(), 2);
+}
+
+TEST_F(ServerTest, NotificationsReachOtherConnectionsAfterCommitOnly) {
+  TServerConnection listener(conninfo_);
+  TServerConnection sender(conninfo_);
+  listener.Listen(kNotifyChannel);
+  sender.Listen(kNotifyChannel);
+  {
+    TServerTransaction t(sender);
+    sender.Notify(kNotifyChannel, "REC 42");
+    EXPECT_FALSE(listener.WaitForInput(200));
+    EXPECT_TRUE(listener.TakeNotifications().empty());
+    t.Commit();
+  }
+  ASSERT_TRUE(listener.WaitForInput(5000));
+  std::vector<TServerNotification> got = listener.TakeNotifications();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].channel, kNotifyChannel);
+  EXPECT_EQ(got[0].payload, "REC 42");
+  EXPECT_EQ(got[0].senderPid, sender.BackendPid());
+  // The sender does not hear itself.
+  sender.WaitForInput(200);
+  EXPECT_TRUE(sender.TakeNotifications().empty());
+  // A rolled-back transaction announces nothing.
+  { TServerTransaction t(sender); sender.Notify(kNotifyChannel, "CAR 1"); }
+  EXPECT_FALSE(listener.WaitForInput(200));
+}
+
+TEST_F(ServerTest, LostConnectionIsToldAndReconnectListensAgain) {
+  TServerConnection seat(conninfo_);
+  TServerConnection admin(conninfo_);
+  seat.Listen(kNotifyChannel);
+  admin.Exec("SELECT pg_terminate_backend($1)", {TServerParam::Int(seat.BackendPid())});
+  try {
+    seat.Exec("SELECT 1");
+    ADD_FAILURE();
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.ConnectionLost()) << e.what();
+    EXPECT_NE(std::string(e.what()).find("přerušeno"), std::string::npos) << e.what();
+  }
+  seat.Reconnect();
+  EXPECT_EQ(seat.Exec("SELECT 2").Int(0, 0), 2);
+  admin.Notify(kNotifyChannel, "CUS -1");
+  ASSERT_TRUE(seat.WaitForInput(5000));
+  std::vector<TServerNotification> got = seat.TakeNotifications();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].payload, "CUS -1");
+}
+
+TEST_F(ServerTest, SchemaIsMadeOnceAndItsFormatChecked) {
+  TServerConnection c(conninfo_);
+  EXPECT_TRUE(ServerDatabaseEmpty(c));
+  // Several seats starting at once on an empty database.
+  std::vector<std::thread> seats;
+  std::vector<std::string> errors(4);
+  for (size_t i = 0; i < errors.size(); ++i)
+    seats.emplace_back([&, i] {
+      try {
+        TServerConnection s(conninfo_);
+        EnsureServerSchema(s);
+      } catch (const std::exception& e) {
+        errors[i] = e.what();
+      }
+    });
+  for (std::thread& t : seats) t.join();
+  for (const std::string& e : errors) EXPECT_EQ(e, "");
+  EXPECT_EQ(c.Exec("SELECT value FROM garvel_meta WHERE key = 'format'").Text(0, 0), kServerFormat);
+  EXPECT_TRUE(ServerDatabaseEmpty(c));
+  c.Exec("INSERT INTO garvel_blobs (tbl, id, data) VALUES ('REC', 1, '\\x00')");
+  EXPECT_FALSE(ServerDatabaseEmpty(c));
+  c.Exec("UPDATE garvel_meta SET value = '99' WHERE key = 'format'");
+  try {
+    EnsureServerSchema(c);
+    ADD_FAILURE();
+  } catch (const EServerError& e) {
+    EXPECT_NE(std::string(e.what()).find("neznámý formát \"99\""), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
