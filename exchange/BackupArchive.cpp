@@ -13,6 +13,7 @@
 #include <zip.h>
 
 #include "exchange/BackupNames.h"
+#include "exchange/ZipLibrary.h"
 #include "storage/Codec.h"
 #include "storage/IoFaults.h"
 #include "storage/NumberText.h"
@@ -25,6 +26,20 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// The ZIP library; CreateBackup has loaded it before anything here runs.
+const TZipLibrary& Z() { return *Zip(); }
+
+// The arguments of a source command (what ZIP_SOURCE_GET_ARGS checks, through
+// the loaded library).
+template <typename T>
+T* SourceArgs(void* data, zip_uint64_t length, zip_error_t* error) {
+  if (length < sizeof(T)) {
+    Z().error_set(error, ZIP_ER_INVAL, 0);
+    return nullptr;
+  }
+  return static_cast<T*>(data);
+}
+
 // The archive file as the ZIP library writes it: our own file descriptor,
 // so that a failed write keeps its system error (a full disk is said as
 // such) and nothing is written anywhere else. A test may make the disk fill
@@ -32,11 +47,11 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 class TArchiveOutput {
  public:
   TArchiveOutput(int fd, const std::string& path) : fd_(fd), budget_(IoWriteBudget(path)) {}
-  ~TArchiveOutput() { zip_error_fini(&error_); }
+  ~TArchiveOutput() { Z().error_fini(&error_); }
 
   // The source the archive is opened on; the library owns it from then on
   // and calls FREE, which leaves this object (and its fd) to the caller.
-  zip_source_t* Source(zip_error_t* error) { return zip_source_function_create(&TArchiveOutput::Callback, this, error); }
+  zip_source_t* Source(zip_error_t* error) { return Z().source_function_create(&TArchiveOutput::Callback, this, error); }
   // The system error of the last failed write or seek, 0 when none.
   int SystemError() const { return systemError_; }
 
@@ -47,12 +62,12 @@ class TArchiveOutput {
 
   zip_int64_t Failed(int code) {
     systemError_ = errno;
-    zip_error_set(&error_, code, errno);
+    Z().error_set(&error_, code, errno);
     return -1;
   }
 
   zip_int64_t Seek(void* data, zip_uint64_t length) {
-    auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &error_);
+    auto* args = SourceArgs<zip_source_args_seek_t>(data, length, &error_);
     if (!args) return -1;
     if (::lseek(fd_, args->offset, args->whence) < 0) return Failed(ZIP_ER_SEEK);
     return 0;
@@ -62,9 +77,9 @@ class TArchiveOutput {
     switch (command) {
       case ZIP_SOURCE_STAT: {
         // An empty file, opened with ZIP_TRUNCATE: a new archive.
-        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error_);
+        auto* st = SourceArgs<zip_stat_t>(data, length, &error_);
         if (!st) return -1;
-        zip_stat_init(st);
+        Z().stat_init(st);
         st->size = 0;
         st->valid |= ZIP_STAT_SIZE;
         return sizeof(*st);
@@ -109,11 +124,11 @@ class TArchiveOutput {
       case ZIP_SOURCE_REMOVE:
         return 0;  // the caller removes the temporary file
       case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&error_, data, length);
+        return Z().error_to_data(&error_, data, length);
       case ZIP_SOURCE_SUPPORTS:
         return ZIP_SOURCE_SUPPORTS_WRITABLE;
       default:
-        zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+        Z().error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
   }
@@ -126,10 +141,10 @@ class TArchiveOutput {
 
 // What a ZIP library error means, in Czech.
 std::string ZipErrorText(const zip_error_t* error, int systemError) {
-  const int code = zip_error_code_zip(error);
+  const int code = Z().error_code_zip(error);
   if (systemError != 0) return SystemErrorText(systemError);
-  if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
-    return SystemErrorText(zip_error_code_system(error));
+  if (Z().error_system_type(error) == ZIP_ET_SYS && Z().error_code_system(error) != 0)
+    return SystemErrorText(Z().error_code_system(error));
   if (code == ZIP_ER_MEMORY) return SystemErrorText(ENOMEM);
   return "Chyba při vytváření archivu ZIP (kód " + DotInteger(code) + ").";
 }
@@ -141,7 +156,7 @@ class TArchiveWriter {
 
   // Lets go of the archive (written or not) and of its output.
   void Discard() {
-    if (zip_) zip_discard(zip_);
+    if (zip_) Z().discard(zip_);
     zip_ = nullptr;
   }
 
@@ -150,23 +165,23 @@ class TArchiveWriter {
     output_ = &output;
     archive_ = archive;
     zip_error_t error;
-    zip_error_init(&error);
+    Z().error_init(&error);
     zip_source_t* source = output.Source(&error);
-    if (source) zip_ = zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (source) zip_ = Z().open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!zip_) {
-      if (source) zip_source_free(source);
+      if (source) Z().source_free(source);
       Error("Archiv " + Quoted(archive) + " nelze vytvořit: " + ZipErrorText(&error, 0));
     }
-    zip_error_fini(&error);
+    Z().error_fini(&error);
     return zip_ != nullptr;
   }
 
   void AddText(const std::string& name, std::string bytes) {
     texts_.push_back(std::move(bytes));  // must live until the archive is written
     const std::string& kept = texts_.back();
-    zip_source_t* source = zip_source_buffer(zip_, kept.data(), kept.size(), 0);
-    if (!source || zip_file_add(zip_, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-      if (source) zip_source_free(source);
+    zip_source_t* source = Z().source_buffer(zip_, kept.data(), kept.size(), 0);
+    if (!source || Z().file_add(zip_, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+      if (source) Z().source_free(source);
       Fail(name);
     }
   }
@@ -189,16 +204,16 @@ class TArchiveWriter {
   // Writes the archive; false on any failure so far or now.
   bool Close() {
     if (!result_.failures.empty() || Cancelled()) return false;
-    zip_register_cancel_callback_with_state(zip_, &TArchiveWriter::Cancel, nullptr, this);
+    Z().register_cancel_callback_with_state(zip_, &TArchiveWriter::Cancel, nullptr, this);
     if (report_.progress) report_.progress(0);
-    if (zip_close(zip_) == 0) {
+    if (Z().close(zip_) == 0) {
       zip_ = nullptr;
       if (report_.progress) report_.progress(1);
       return true;
     }
     // A file that failed on reading has named itself already.
     if (!Cancelled() && result_.failures.empty())
-      Error(ZipErrorText(zip_get_error(zip_), output_->SystemError()) + " Archiv " + Quoted(archive_) +
+      Error(ZipErrorText(Z().get_error(zip_), output_->SystemError()) + " Archiv " + Quoted(archive_) +
             " se nepodařilo zapsat.");
     return false;
   }
@@ -223,7 +238,7 @@ class TArchiveWriter {
   }
 
   void AddFolderEntry(const std::string& name) {
-    if (zip_dir_add(zip_, name.c_str(), ZIP_FL_ENC_UTF_8) < 0) Fail(name + "/");
+    if (Z().dir_add(zip_, name.c_str(), ZIP_FL_ENC_UTF_8) < 0) Fail(name + "/");
   }
 
   // A name that the archive would read as a path of its own ("\" is a
@@ -300,21 +315,21 @@ class TArchiveWriter {
     }
     ::close(probe);
     auto* file = new TFileSource{this, full, static_cast<zip_uint64_t>(st.st_size), st.st_mtime};
-    zip_source_t* source = zip_source_function(zip_, &TFileSource::Callback, file);
+    zip_source_t* source = Z().source_function(zip_, &TFileSource::Callback, file);
     if (!source) {
       delete file;
       Fail(full);
       return;
     }
-    const zip_int64_t index = zip_file_add(zip_, entry.c_str(), source, ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index = Z().file_add(zip_, entry.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-      zip_source_free(source);
+      Z().source_free(source);
       Fail(full);
       return;
     }
     // The fastest deflate: data files shrink about tenfold even so, and a
     // backup of a large data folder stays within seconds.
-    zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    Z().set_file_compression(zip_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     total_ += static_cast<zip_uint64_t>(st.st_size) + kFileWeight;
     ++result_.files;
   }
@@ -341,7 +356,7 @@ class TArchiveWriter {
           return 0;
         case ZIP_SOURCE_READ: {
           if (f->writer->Cancelled()) {
-            zip_error_set(&f->error, ZIP_ER_CANCELLED, 0);
+            Z().error_set(&f->error, ZIP_ER_CANCELLED, 0);
             return -1;
           }
           // Never more than the size announced, should the file grow.
@@ -357,31 +372,31 @@ class TArchiveWriter {
           f->fd = -1;
           return 0;
         case ZIP_SOURCE_STAT: {
-          auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &f->error);
+          auto* st = SourceArgs<zip_stat_t>(data, length, &f->error);
           if (!st) return -1;
-          zip_stat_init(st);
+          Z().stat_init(st);
           st->size = f->size;
           st->mtime = f->mtime;
           st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
           return sizeof(*st);
         }
         case ZIP_SOURCE_ERROR:
-          return zip_error_to_data(&f->error, data, length);
+          return Z().error_to_data(&f->error, data, length);
         case ZIP_SOURCE_FREE:
           if (f->fd >= 0) ::close(f->fd);
-          zip_error_fini(&f->error);
+          Z().error_fini(&f->error);
           delete f;
           return 0;
         case ZIP_SOURCE_SUPPORTS:
-          return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+          return Z().source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                                 ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
         default:
-          zip_error_set(&f->error, ZIP_ER_OPNOTSUPP, 0);
+          Z().error_set(&f->error, ZIP_ER_OPNOTSUPP, 0);
           return -1;
       }
     }
     zip_int64_t Failed(int code) {
-      zip_error_set(&error, code, errno);
+      Z().error_set(&error, code, errno);
       writer->Fail(path);
       return -1;
     }
@@ -482,6 +497,11 @@ TBackupResult CreateBackup(const std::string& archive, const std::vector<std::st
   };
   if (Exists(archive)) {
     error("Soubor " + Quoted(archive) + " již existuje a nebude přepsán.");
+    return result;
+  }
+  std::string why;
+  if (!Zip(&why)) {
+    error("Zálohu nelze vytvořit: " + why);
     return result;
   }
   const std::string folder = FolderOf(archive);

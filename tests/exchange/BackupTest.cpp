@@ -19,6 +19,7 @@
 #include "exchange/DataFileLocks.h"
 #include "storage/File.h"
 #include "storage/IoFaults.h"
+#include "storage/SharedLibrary.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -178,6 +179,25 @@ TEST_F(TBackupFixture, ATargetFolderThatTakesNoFileIsNamedBeforePacking) {
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_EQ(r.errors[0].rfind("Do složky \"" + dir.Path() + "zalohy/\" nelze zapisovat", 0), 0u) << r.errors[0];
   EXPECT_EQ(r.files, 0);
+}
+
+// libzip is loaded when a backup first needs it: without it the backup
+// says why, before any folder or file is made, and the next one works.
+TEST_F(TBackupFixture, WithoutTheZipLibraryTheBackupFailsInCzechAndLeavesNothing) {
+  TBackupResult r;
+  {
+    TMissingLibrariesForTests missing({"libzip.so.4"});
+    r = CreateBackup(dir / "zalohy/a.zip", Mounts(), report);
+  }
+  EXPECT_FALSE(r.ok);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].rfind("Zálohu nelze vytvořit: knihovnu libzip nelze načíst: libzip.so.4", 0), 0u) << r.errors[0];
+  EXPECT_TRUE(Logged(r.errors[0]));
+  EXPECT_FALSE(PathExists(dir / "zalohy"));
+  EXPECT_EQ(r.files, 0);
+
+  EXPECT_TRUE(CreateBackup(dir / "zalohy/a.zip", Mounts(), report).ok);
+  EXPECT_EQ(ReadArchive(dir / "zalohy/a.zip").at("001-Garvel/db_cars.dat"), std::string(3000, 'c'));
 }
 
 TEST_F(TBackupFixture, AnUnreadableFileIsNamedAndFailsTheBackup) {
