@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -16,13 +16,10 @@
 #include "shell/Config.h"
 #include "shell/Stores.h"
 #include "ui/DialogParts.h"
+#include "ui/ReminderListModel.h"
 #include "ui/SlotGuard.h"
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-const QColor kOverdueColour(0xFF, 0x90, 0x90);
 
 // The wait cursor while the stores are scanned or mail is handed over.
 struct TBusy {
@@ -51,10 +48,9 @@ TblizkoForm::TblizkoForm(TStoreSet& stores, QWidget* parent) : QDialog(parent), 
   setSizeGripEnabled(true);
   resize(1240, 600);
 
-  list_ = new QTableWidget(0, kReminderColumnCount, this);
-  QStringList captions;
-  for (const TReminderColumnInfo& c : ReminderColumns()) captions << QString::fromUtf8(c.caption);
-  list_->setHorizontalHeaderLabels(captions);
+  model_ = new TReminderListModel(this);
+  list_ = new QTableView(this);
+  list_->setModel(model_);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -65,7 +61,7 @@ TblizkoForm::TblizkoForm(TStoreSet& stores, QWidget* parent) : QDialog(parent), 
   list_->horizontalHeader()->setHighlightSections(false);
   list_->horizontalHeader()->setSectionResizeMode(kRemColDescription, QHeaderView::Stretch);
   list_->installEventFilter(this);
-  connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int, int) { OpenSelectedVehicle(); });
+  connect(list_, &QTableView::doubleClicked, this, [this](const QModelIndex&) { OpenSelectedVehicle(); });
 
   auto* marked = new QLabel(QString::fromUtf8("Operace s označenými:"), this);
   ignore_ = Button("&Ignorovat", this);
@@ -139,8 +135,10 @@ void TblizkoForm::WaitUntilClosed() {
   loop.exec();
 }
 
+const std::vector<TReminderRow>& TblizkoForm::Rows() const { return model_->Rows(); }
+
 bool TblizkoForm::Present(bool showEmpty) {
-  if (rows_.empty() && !showEmpty) {
+  if (Rows().empty() && !showEmpty) {
     if (isVisible()) reject();  // as closed, so that whoever waits for it goes on
     return false;
   }
@@ -161,37 +159,24 @@ void TblizkoForm::Scan(TReminderView view, int daysBack, int daysAhead) {
   settings.daysAhead = daysAhead;
   settings.today = Today();
   settings.vat = VatFromSettings();
-  rows_.clear();
+  std::vector<TReminderRow> rows;
   RunGuarded([&] {
     TBusy busy;
-    rows_ = ScanReminders(*stores_.cars, *stores_.records, stores_.customers.get(), settings);
+    rows = ScanReminders(*stores_.cars, *stores_.records, stores_.customers.get(), settings);
   });
-  Fill();
+  Fill(std::move(rows));
   settingInterval_ = true;
   interval_->setCurrentIndex(view == TReminderView::Unpaid ? interval_->count() - 1 : ReminderIntervalIndex(daysAhead));
   settingInterval_ = false;
 }
 
-void TblizkoForm::Fill() {
+void TblizkoForm::Fill(std::vector<TReminderRow> rows) {
   list_->setUpdatesEnabled(false);
-  list_->clearContents();
-  list_->setRowCount(static_cast<int>(rows_.size()));
-  for (size_t r = 0; r < rows_.size(); ++r) {
-    const TReminderRow& row = rows_[r];
-    const QBrush background(row.overdue ? kOverdueColour : QColor(Qt::white));
-    for (int c = 0; c < kReminderColumnCount; ++c) {
-      auto* item = new QTableWidgetItem(Q(ReminderCell(row, c)));
-      item->setBackground(background);
-      item->setForeground(QBrush(Qt::black));
-      if (c == kRemColDate) item->setCheckState(Qt::Unchecked);
-      item->setToolTip(PlainToolTip(item->text()));  // the narrow columns cut long texts
-      if (c == kRemColPrice) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      list_->setItem(static_cast<int>(r), c, item);
-    }
-  }
-  const auto shown = VisibleReminderColumns(rows_);
+  model_->SetRows(std::move(rows));
+  const std::vector<TReminderRow>& shownRows = Rows();
+  const auto shown = VisibleReminderColumns(shownRows);
   for (int c = 0; c < kReminderColumnCount; ++c) {
-    const bool visible = rows_.empty() || shown[static_cast<size_t>(c)];
+    const bool visible = shownRows.empty() || shown[static_cast<size_t>(c)];
     list_->setColumnHidden(c, !visible);
     if (!visible || c == kRemColDescription || c == kRemColDate) continue;
     // The fixed widths, whatever the texts: a longer text is cut and shown
@@ -200,7 +185,7 @@ void TblizkoForm::Fill() {
   }
   list_->resizeColumnToContents(kRemColDate);
   list_->setUpdatesEnabled(true);
-  count_->setText(QString::fromUtf8("Položek: %1").arg(rows_.size()));
+  count_->setText(QString::fromUtf8("Položek: %1").arg(shownRows.size()));
 }
 
 void TblizkoForm::cbIntervalChange(int index) {
@@ -209,24 +194,13 @@ void TblizkoForm::cbIntervalChange(int index) {
 }
 
 std::vector<size_t> TblizkoForm::MarkedRows() const {
-  std::vector<bool> checked(rows_.size(), false);
-  for (size_t r = 0; r < rows_.size(); ++r) {
-    const QTableWidgetItem* item = list_->item(static_cast<int>(r), kRemColDate);
-    checked[r] = item && item->checkState() == Qt::Checked;
-  }
-  const QList<QTableWidgetItem*> selected = list_->selectedItems();
-  return MarkedReminderRows(checked, selected.isEmpty() ? -1 : selected.first()->row());
+  const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+  return MarkedReminderRows(model_->Checked(), selected.isEmpty() ? -1 : selected.first().row());
 }
 
-void TblizkoForm::RemoveRows(std::vector<size_t> rows) {
-  std::sort(rows.rbegin(), rows.rend());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  for (size_t r : rows) {
-    if (r >= rows_.size()) continue;
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(r));
-    list_->removeRow(static_cast<int>(r));
-  }
-  count_->setText(QString::fromUtf8("Položek: %1").arg(rows_.size()));
+void TblizkoForm::RemoveRows(const std::vector<size_t>& rows) {
+  model_->RemoveRows(rows);
+  count_->setText(QString::fromUtf8("Položek: %1").arg(Rows().size()));
 }
 
 void TblizkoForm::btnIgnoreClick() {
@@ -235,7 +209,7 @@ void TblizkoForm::btnIgnoreClick() {
   TIgnoreReport report;
   {
     TBusy busy;
-    report = IgnoreReminders(*stores_.records, rows_, marked, services_);
+    report = IgnoreReminders(*stores_.records, Rows(), marked, services_);
   }
   RemoveRows(report.removed);
   ReportIgnoreProblems(report);
@@ -249,22 +223,19 @@ void TblizkoForm::btnSendMailClick() {
   TSendReport report;
   {
     TBusy busy;
-    report = SendReminders(TReminderStores{*stores_.cars, *stores_.records, stores_.customers.get()}, rows_, marked,
+    report = SendReminders(TReminderStores{*stores_.cars, *stores_.records, stores_.customers.get()}, Rows(), marked,
                            mail, services_);
   }
   RemoveRows(report.ignored.removed);
   ReportSendProblems(report);
 }
 
-void TblizkoForm::CheckAll(bool checked) {
-  for (int r = 0; r < list_->rowCount(); ++r)
-    if (QTableWidgetItem* item = list_->item(r, kRemColDate)) item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-}
+void TblizkoForm::CheckAll(bool checked) { model_->CheckAll(checked); }
 
 void TblizkoForm::OpenSelectedVehicle() {
-  const int row = list_->currentRow();
-  if (row < 0 || static_cast<size_t>(row) >= rows_.size() || !services_.openVehicle) return;
-  const int32_t vehicleID = rows_[static_cast<size_t>(row)].vehicleID;
+  const int row = list_->currentIndex().row();
+  if (row < 0 || static_cast<size_t>(row) >= Rows().size() || !services_.openVehicle) return;
+  const int32_t vehicleID = Rows()[static_cast<size_t>(row)].vehicleID;
   RunGuarded([this, vehicleID] { services_.openVehicle(vehicleID); });
 }
 

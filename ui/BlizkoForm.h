@@ -13,7 +13,8 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class TReminderListModel;
 struct TStoreSet;
 
 class TblizkoForm : public QDialog {
@@ -42,8 +43,9 @@ class TblizkoForm : public QDialog {
   void CheckAll(bool checked);
   void OpenSelectedVehicle();
 
-  const std::vector<TReminderRow>& Rows() const { return rows_; }
-  QTableWidget* List() const { return list_; }
+  const std::vector<TReminderRow>& Rows() const;
+  QTableView* List() const { return list_; }
+  TReminderListModel* Model() const { return model_; }
   QComboBox* IntervalBox() const { return interval_; }
   QPushButton* IgnoreButton() const { return ignore_; }
   QPushButton* SendButton() const { return send_; }
@@ -53,21 +55,21 @@ class TblizkoForm : public QDialog {
 
  private:
   void Scan(TReminderView view, int daysBack, int daysAhead);
-  void Fill();
+  void Fill(std::vector<TReminderRow> rows);
   bool Present(bool showEmpty);
   void cbIntervalChange(int index);
   std::vector<size_t> MarkedRows() const;
-  void RemoveRows(std::vector<size_t> rows);
+  void RemoveRows(const std::vector<size_t>& rows);
 
   TStoreSet& stores_;
   TReminderServices services_;
-  std::vector<TReminderRow> rows_;
   TReminderView view_ = TReminderView::Planned;
   int daysBack_ = 0;
   int daysAhead_ = 0;
   bool settingInterval_ = false;  // the window itself sets the interval box
 
-  QTableWidget* list_ = nullptr;
+  QTableView* list_ = nullptr;
+  TReminderListModel* model_ = nullptr;
   QLabel* intervalLabel_ = nullptr;
   QComboBox* interval_ = nullptr;
   QLabel* count_ = nullptr;

@@ -2,8 +2,9 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QAbstractItemModelTester>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "exchange/WebService.h"
 #include "servicebook/ReminderActions.h"
@@ -18,6 +19,7 @@
 #include "ui/AutoForm.h"
 #include "ui/BlizkoForm.h"
 #include "ui/CarWindows.h"
+#include "ui/ReminderListModel.h"
 #include "ui/ReminderWiring.h"
 
 namespace {
@@ -42,9 +44,13 @@ class BlizkoFormTest : public ::testing::Test {
     stores.records->LoadCarRecords(car, set);
     return set[index].db.kind;
   }
-  static std::string Cell(TblizkoForm& form, int row, int column) {
-    return form.List()->item(row, column)->text().toStdString();
+  static QVariant Data(TblizkoForm& form, int row, int column, int role) {
+    return form.List()->model()->index(row, column).data(role);
   }
+  static std::string Cell(TblizkoForm& form, int row, int column) {
+    return Data(form, row, column, Qt::DisplayRole).toString().toStdString();
+  }
+  static int RowCount(TblizkoForm& form) { return form.List()->model()->rowCount(); }
 
   TRecordingNotifier notifier;
   TRecordingDesktop desktop;
@@ -68,10 +74,10 @@ TEST_F(BlizkoFormTest, PlannedViewRowsColumnsColoursAndInterval) {
   EXPECT_FALSE(form.isModal());
   EXPECT_EQ(form.windowTitle().toStdString(), "Plánovaný servis");
   EXPECT_EQ(form.IntervalBox()->currentIndex(), -1);  // 20 days is no item
-  ASSERT_EQ(form.List()->rowCount(), 2);
+  ASSERT_EQ(RowCount(form), 2);
   EXPECT_EQ(Cell(form, 0, kRemColDate), "* 12.05.2024");
-  EXPECT_EQ(form.List()->item(0, kRemColDate)->background().color(), QColor(0xFF, 0x90, 0x90));
-  EXPECT_EQ(form.List()->item(1, kRemColDate)->background().color(), QColor(Qt::white));
+  EXPECT_EQ(Data(form, 0, kRemColDate, Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0x90, 0x90));
+  EXPECT_EQ(Data(form, 1, kRemColDate, Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
   EXPECT_EQ(Cell(form, 1, kRemColDescription), "Pneu");
   EXPECT_FALSE(form.List()->isColumnHidden(kRemColEmail));
   EXPECT_TRUE(form.List()->isColumnHidden(kRemColPhones));
@@ -81,7 +87,7 @@ TEST_F(BlizkoFormTest, PlannedViewRowsColumnsColoursAndInterval) {
                                        AddTestOwner(stores, std::string(60, 'N'), std::string(60, 'e') + "@example.cz")),
                 kKindPlan, kToday + 1, "Kontrola");
   ASSERT_TRUE(form.ShowPlanned(30, 20, false));
-  ASSERT_EQ(form.List()->rowCount(), 3);
+  ASSERT_EQ(RowCount(form), 3);
   for (int c : {kRemColVehicle, kRemColCustomer, kRemColEmail}) {
     EXPECT_FALSE(form.List()->isColumnHidden(c)) << c;
     EXPECT_EQ(form.List()->columnWidth(c), ReminderColumns()[static_cast<size_t>(c)].width) << c;
@@ -89,7 +95,7 @@ TEST_F(BlizkoFormTest, PlannedViewRowsColumnsColoursAndInterval) {
 
   // "měsíc" rescans with the same days back.
   form.IntervalBox()->setCurrentIndex(2);
-  EXPECT_EQ(form.List()->rowCount(), 4);
+  EXPECT_EQ(RowCount(form), 4);
   EXPECT_EQ(form.IntervalBox()->currentIndex(), 2);
   form.close();
 }
@@ -103,16 +109,16 @@ TEST_F(BlizkoFormTest, UnpaidViewIgnoreAndSend) {
   EXPECT_EQ(form.windowTitle().toStdString(), "Nezaplacené zakázky");
   EXPECT_TRUE(form.IntervalBox()->isHidden());
   EXPECT_EQ(form.IntervalBox()->currentIndex(), form.IntervalBox()->count() - 1);
-  ASSERT_EQ(form.List()->rowCount(), 1);
+  ASSERT_EQ(RowCount(form), 1);
   EXPECT_EQ(Cell(form, 0, kRemColDescription), "Světla");
 
   ASSERT_TRUE(form.ShowPlanned(30, 14, true));
   EXPECT_FALSE(form.IntervalBox()->isHidden());
-  ASSERT_EQ(form.List()->rowCount(), 2);
+  ASSERT_EQ(RowCount(form), 2);
   // With nothing checked the selected row is the one acted on.
   form.List()->selectRow(1);
   form.btnIgnoreClick();
-  ASSERT_EQ(form.List()->rowCount(), 1);
+  ASSERT_EQ(RowCount(form), 1);
   EXPECT_EQ(form.Rows()[0].rawDescription, "Olej");
   EXPECT_EQ(StoredKind(2), kKindPlanNoWarn);
   EXPECT_EQ(StoredKind(1), kKindPlan);
@@ -127,7 +133,7 @@ TEST_F(BlizkoFormTest, UnpaidViewIgnoreAndSend) {
   form.btnSendMailClick();
   ASSERT_EQ(desktop.urls.size(), 1u);
   EXPECT_EQ(desktop.urls[0].rfind("mailto:novak@example.cz?subject=", 0), 0u);
-  EXPECT_EQ(form.List()->rowCount(), 0);
+  EXPECT_EQ(RowCount(form), 0);
   EXPECT_EQ(StoredKind(1), kKindPlanNoWarn);
   EXPECT_TRUE(notifier.shown.empty());
   form.close();
@@ -144,11 +150,86 @@ TEST_F(BlizkoFormTest, DoubleClickAndEnterOpenTheVehicle) {
   form.List()->selectRow(0);
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(form.List(), &enter);
-  emit form.List()->cellDoubleClicked(0, 3);
+  emit form.List()->doubleClicked(form.List()->model()->index(0, 3));
   EXPECT_EQ(opened, (std::vector<int32_t>{car, car}));
   EXPECT_TRUE(form.isVisible());  // Enter does not close the window
   if (const char* dir = std::getenv("GARVEL_SCREENSHOTS")) form.grab().save(QString(dir) + "/blizko.png");
   form.close();
+}
+
+TEST_F(BlizkoFormTest, SpaceChecksTheRowAndTheCommandsTakeTheCheckedOnes) {
+  Add(kKindPlan, 1, "Olej");
+  Add(kKindPlan, 2, "<b>Filtr</b>");
+  Add(kKindPlan, 3, "Brzdy");
+  TblizkoForm form(stores);
+  ASSERT_TRUE(form.ShowPlanned(30, 14, false));
+  ASSERT_EQ(RowCount(form), 3);
+  EXPECT_EQ(Data(form, 0, kRemColDate, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_FALSE(Data(form, 0, kRemColVehicle, Qt::CheckStateRole).isValid());  // one box per row
+  // A description that looks like markup is shown and tipped as typed.
+  EXPECT_EQ(Cell(form, 1, kRemColDescription), "<b>Filtr</b>");
+  EXPECT_TRUE(Data(form, 1, kRemColDescription, Qt::ToolTipRole).toString().contains("&lt;b&gt;Filtr&lt;/b&gt;"));
+
+  // Space on the date checks the row as the box's click does; the selected
+  // row is then not acted on alone.
+  form.List()->setCurrentIndex(form.List()->model()->index(2, kRemColDate));
+  QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+  QApplication::sendEvent(form.List(), &space);
+  EXPECT_EQ(Data(form, 2, kRemColDate, Qt::CheckStateRole).toInt(), Qt::Checked);
+  form.List()->selectRow(0);
+  form.btnIgnoreClick();
+  ASSERT_EQ(RowCount(form), 2);
+  EXPECT_EQ(form.Rows()[1].rawDescription, "<b>Filtr</b>");
+  EXPECT_EQ(StoredKind(2), kKindPlanNoWarn);
+  EXPECT_EQ(StoredKind(0), kKindPlan);
+  form.close();
+}
+
+// Check marks stay with their rows when rows are taken out, whether a few
+// runs are removed in place or many make the list compact itself.
+TEST(ReminderListModelTest, ChecksFollowTheirRowsThroughRemovals) {
+  TestApplication();
+  auto every = [](size_t step, size_t from = 0) {
+    std::vector<size_t> rows;
+    for (size_t r = from; r < 100; r += step) rows.push_back(r);
+    return rows;
+  };
+  const struct {
+    const char* name;
+    std::vector<size_t> removed;
+  } cases[] = {
+      {"nothing", {}},
+      {"one", {5}},
+      {"first run", {0, 1, 2}},
+      {"last", {99}},
+      {"repeated and beyond the end", {7, 3, 7, 100, 250}},
+      {"a few runs", every(10, 4)},
+      {"many runs", every(2)},
+      {"all", every(1)},
+  };
+  for (const auto& c : cases) {
+    TReminderListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::vector<TReminderRow> rows(100);
+    for (size_t r = 0; r < rows.size(); ++r) rows[r].recordID = static_cast<int32_t>(r);
+    model.SetRows(rows);
+    for (size_t r = 0; r < rows.size(); r += 3)
+      ASSERT_TRUE(model.setData(model.index(static_cast<int>(r), kRemColDate), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(model.setData(model.index(1, kRemColVehicle), Qt::Checked, Qt::CheckStateRole));
+
+    model.RemoveRows(c.removed);
+    std::vector<int32_t> expected;
+    for (int32_t r = 0; r < 100; ++r)
+      if (std::find(c.removed.begin(), c.removed.end(), static_cast<size_t>(r)) == c.removed.end()) expected.push_back(r);
+    ASSERT_EQ(model.rowCount(), static_cast<int>(expected.size())) << c.name;
+    ASSERT_EQ(model.Checked().size(), expected.size()) << c.name;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(model.Rows()[i].recordID, expected[i]) << c.name << " row " << i;
+      EXPECT_EQ(model.Checked()[i], expected[i] % 3 == 0) << c.name << " row " << i;
+      EXPECT_EQ(model.index(static_cast<int>(i), kRemColDate).data(Qt::CheckStateRole).toInt(),
+                expected[i] % 3 == 0 ? Qt::Checked : Qt::Unchecked);
+    }
+  }
 }
 
 TEST_F(BlizkoFormTest, RecordsWindowOpenedFromItStaysUsableAndTakesTheIgnore) {
@@ -163,7 +244,7 @@ TEST_F(BlizkoFormTest, RecordsWindowOpenedFromItStaysUsableAndTakesTheIgnore) {
   form.SetServices(ProgramReminderServices());
   ASSERT_TRUE(form.ShowPlanned(30, 14, false));
   form.List()->selectRow(0);
-  emit form.List()->cellDoubleClicked(0, 0);
+  emit form.List()->doubleClicked(form.List()->model()->index(0, 0));
 
   TAutoForm* window = CarWindowOf(car);
   ASSERT_NE(window, nullptr);
@@ -173,7 +254,7 @@ TEST_F(BlizkoFormTest, RecordsWindowOpenedFromItStaysUsableAndTakesTheIgnore) {
 
   // The open window holds the records: the change goes there, not under it.
   form.btnIgnoreClick();
-  EXPECT_EQ(form.List()->rowCount(), 0);
+  EXPECT_EQ(RowCount(form), 0);
   EXPECT_EQ(window->Records()[0].db.kind, kKindPlanNoWarn);
   EXPECT_TRUE(window->Modified());
   EXPECT_EQ(StoredKind(0), kKindPlan);
@@ -213,7 +294,7 @@ TEST_F(BlizkoFormTest, ProgramSendingGoesThroughTheEmailServiceAndNeverDraftsUna
   EXPECT_EQ(service.Mails()[0].to, "novak@example.cz");
   EXPECT_EQ(service.Mails()[0].subject, "Servis");
   EXPECT_EQ(StoredKind(0), kKindPlanNoWarn);
-  EXPECT_EQ(form.List()->rowCount(), 0);
+  EXPECT_EQ(RowCount(form), 0);
 
   LoadDefaults(settings);
   ConfigureWebService(settings);
