@@ -163,7 +163,7 @@ void BM_RemindersWindowPlannedShown(benchmark::State& state) {
     QApplication::processEvents();
     benchmark::DoNotOptimize(form.grab());
   }
-  state.counters["rows"] = form.List()->rowCount();
+  state.counters["rows"] = form.List()->model()->rowCount();
   form.hide();
 }
 BENCHMARK(BM_RemindersWindowPlannedShown)->Unit(benchmark::kMillisecond);
