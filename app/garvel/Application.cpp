@@ -30,6 +30,7 @@
 #include "exchange/WebService.h"
 #include "storage/Version.h"
 #include "ui/AboutForm.h"
+#include "ui/AfterFirstPaint.h"
 #include "ui/CgarvFileForm.h"
 #include "ui/ServiceBookCommands.h"
 #include "ui/AutoFormWiring.h"
@@ -149,8 +150,6 @@ bool TGarvelApplication::Start(int& exitCode) {
   if (auto lookup = CurrentEntryPictureLookup())
     panel_->SetPictureFinder([lookup](const char* kind, int32_t id) { return lookup->Find(kind, id); });
   panel_->PeriodBox()->setCurrentIndex(Config().filterIndex);
-  panel_->Reload();
-  ReportDamage();
   WireAttachments();
   WireCommands();
   WireCarWindows();
@@ -159,6 +158,7 @@ bool TGarvelApplication::Start(int& exitCode) {
     if (state == Qt::ApplicationActive) ProcessPendingCommandLines();
   });
   StartupReminders();
+  FillVehicleList();  // unless a reminders window did it meanwhile
   splash_->hide();
   if (IsCustomerEdition()) window_->HideWorkshopFunctions();
   pageLogoUntinted_ = pageLogo_;
@@ -510,9 +510,22 @@ void TGarvelApplication::StartupReminders() {
     }
   }
   // The two views one after the other; a records window opened from them
-  // stays usable meanwhile.
-  if (c.autoopen && reminders_->ShowPlanned(c.odaysretro, c.odaysadvance, false)) reminders_->WaitUntilClosed();
-  if (c.unpaidautoopen && reminders_->ShowUnpaid(false)) reminders_->WaitUntilClosed();
+  // stays usable meanwhile. Reading every vehicle for the main list waits
+  // until the first of them is drawn: the main window shows only after they
+  // are closed, and the user reads the reminders meanwhile.
+  auto showUntilClosed = [this] {
+    CallAfterFirstPaint(reminders_, [this] { FillVehicleList(); });
+    reminders_->WaitUntilClosed();
+  };
+  if (c.autoopen && reminders_->ShowPlanned(c.odaysretro, c.odaysadvance, false)) showUntilClosed();
+  if (c.unpaidautoopen && reminders_->ShowUnpaid(false)) showUntilClosed();
+}
+
+void TGarvelApplication::FillVehicleList() {
+  if (listFilled_) return;
+  listFilled_ = true;
+  panel_->Reload();
+  ReportDamage();
 }
 
 void TGarvelApplication::WireCommands() {

@@ -64,6 +64,8 @@ class TGarvelApplication {
   void VersionCheck();
   void AutomaticBackup();
   void StartupReminders();
+  // Reads every vehicle into the main list and says what was damaged; once.
+  void FillVehicleList();
   void ChooseColour(bool icons);
   void ShowHelp(const std::string& helpFile);
   // After the settings window was confirmed: the web service, pictures and
@@ -81,6 +83,7 @@ class TGarvelApplication {
   TPendingCommandLines pending_;
   bool running_ = false;  // start-up finished, the window loop runs
   bool processingPending_ = false;
+  bool listFilled_ = false;
   // The import window is open: a received file waits until it closes, so
   // that nothing is merged into the stores between the import's rows.
   bool importing_ = false;
