@@ -23,24 +23,30 @@ for ((run = 1; run <= runs; ++run)); do
   /usr/bin/time -v -o "$work/time$run" env LANG=cs_CZ.UTF-8 LC_ALL=cs_CZ.UTF-8 "$garvel" >"$work/out$run" 2>&1 &
   timer=$!
   shown=""
+  pid=""
   for ((i = 0; i < 3000; ++i)); do
     if xdotool search --onlyvisible --name "Plánovaný servis" >/dev/null 2>&1; then
       shown=$(date +%s.%N)
       break
     fi
+    [[ -z $pid ]] && pid=$(pgrep -P "$timer" || true)
     sleep 0.005
   done
+  # The program's own processor time until then (user + system, all its
+  # threads): unlike the wall time it does not grow with the machine's load.
+  ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)
+  tick=$(getconf CLK_TCK)
   [[ -n ${SHOT:-} && -n $shown ]] && { sleep 0.5; import -window root "${SHOT%.png}-$run.png"; }
   sleep 1
   # The program is the time process's only child (env execs it).
-  pid=$(pgrep -P "$timer" || true)
+  [[ -z $pid ]] && pid=$(pgrep -P "$timer" || true)
   [[ -n $pid ]] && kill "$pid"
   wait "$timer" || true
   peak=$(awk -F': ' '/Maximum resident/ {print $2}' "$work/time$run")
   cpu=$(awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} END {print u + s}' "$work/time$run")
   if [[ -n $shown ]]; then
-    printf 'run %d: window after %.3f s, peak %d MB, processor %.2f s (whole run)\n' "$run" \
-      "$(echo "$shown - $start" | bc)" $((peak / 1024)) "$cpu"
+    printf 'run %d: window after %.3f s (processor %.2f s), peak %d MB, processor %.2f s (whole run)\n' "$run" \
+      "$(echo "$shown - $start" | bc)" "$(echo "scale=3; $ticks / $tick" | bc)" $((peak / 1024)) "$cpu"
   else
     echo "run $run: the window did not show within 15 s" >&2
     cat "$work/out$run" >&2

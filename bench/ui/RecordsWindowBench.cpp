@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "ui/AutoForm.h"
 #include "ui/BlizkoForm.h"
 #include "ui/BackgroundTableView.h"
+#include "ui/VehicleListPanel.h"
 
 namespace {
 
@@ -167,5 +169,46 @@ void BM_RemindersWindowPlannedShown(benchmark::State& state) {
   form.hide();
 }
 BENCHMARK(BM_RemindersWindowPlannedShown)->Unit(benchmark::kMillisecond);
+
+// The main window's vehicle list on the database, as the user meets it: the
+// whole panel shown at 1280 × 800, a click on a column header (sorting by
+// it) and a search keystroke, each until the list is painted again.
+TVehicleListPanel& LoadedPanel() {
+  TBenchDatabase& db = Database();
+  static TVehicleListPanel* panel = [&db] {
+    auto* p = new TVehicleListPanel(db.stores);
+    p->resize(1280, 760);
+    p->show();
+    p->Reload();
+    QApplication::processEvents();
+    return p;
+  }();
+  return *panel;
+}
+
+void BM_VehicleListColumnClick(benchmark::State& state) {
+  TVehicleListPanel& panel = LoadedPanel();
+  int column = 1;
+  for (auto _ : state) {
+    emit panel.View()->horizontalHeader()->sectionClicked(column);
+    QApplication::processEvents();
+    panel.View()->viewport()->repaint();
+    column = column % 5 + 1;
+  }
+  state.counters["rows"] = static_cast<double>(panel.List().Rows().size());
+}
+BENCHMARK(BM_VehicleListColumnClick)->Unit(benchmark::kMillisecond);
+
+void BM_VehicleListSearchKeystroke(benchmark::State& state) {
+  TVehicleListPanel& panel = LoadedPanel();
+  const char* typed[] = {"n", "no", "nov", "nova", "nov", "no", "n", ""};
+  size_t i = 0;
+  for (auto _ : state) {
+    panel.SearchBox()->setText(QString::fromUtf8(typed[i++ % std::size(typed)]));
+    QApplication::processEvents();
+    panel.View()->viewport()->repaint();
+  }
+}
+BENCHMARK(BM_VehicleListSearchKeystroke)->Unit(benchmark::kMillisecond);
 
 }  // namespace
