@@ -55,6 +55,9 @@ struct TReader {
   void Int(const char* s, const char* k, int& v) {
     if (ini.Has(s, k)) Limited(s, k, v, ParseIniInteger(ini.Get(s, k, ""), v));
   }
+  void Engine(const char* s, const char* k, TStoreEngine& v) {
+    if (ini.Has(s, k)) v = EngineFromKeyText(ini.Get(s, k, ""));
+  }
   void Number(const char* s, const char* k, double& v) {
     if (ini.Has(s, k)) Limited(s, k, v, ParseIniNumber(ini.Get(s, k, ""), v));
   }
@@ -76,6 +79,7 @@ struct TWriter {
   void Flag(const char* s, const char* k, bool v) { ini.Set(s, k, v ? "1" : "0"); }
   void Int(const char* s, const char* k, int v) { ini.Set(s, k, DotInteger(v)); }
   void Number(const char* s, const char* k, double v) { ini.Set(s, k, IniNumber(v)); }
+  void Engine(const char* s, const char* k, TStoreEngine v) { ini.Set(s, k, EngineKeyText(v)); }
 };
 
 // One list of the keys for reading and writing, so the two never drift.
@@ -146,6 +150,12 @@ void EveryKey(Io& io, C& c) {
   io.Flag("backup", "autobackup", c.autobackup);
   io.Int("backup", "backupinterval", c.backupinterval);
   io.Flag("autoform", "simplerecords", c.simplerecords);
+  io.Engine("database", "engine", c.engine);
+  io.Text("database", "host", c.server.host);
+  io.Text("database", "port", c.server.port);
+  io.Text("database", "dbname", c.server.database);
+  io.Text("database", "user", c.server.user);
+  io.Text("database", "password", c.server.password);
 }
 
 }  // namespace

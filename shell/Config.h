@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/ServerSettings.h"
+
 struct TConfig {
   // [addresses]
   std::string usersubj;
@@ -66,6 +68,10 @@ struct TConfig {
   int backupinterval = 14;
   int lastbackup = 0;
   std::string dstFolder;
+
+  // [database]: where this data folder keeps its stores
+  TStoreEngine engine = TStoreEngine::Files;
+  TServerLogin server;
 
   // [autoform], [attachments], [custom], [frequentactions]
   bool simplerecords = false;

@@ -2,6 +2,7 @@
 
 #include "shell/CompanyDetails.h"
 #include "shell/SettingLimits.h"
+#include "ui/SlotGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -304,7 +305,39 @@ QWidget* TfConfig::DataPage() {
   password->setEnabled(static_cast<bool>(setPassword_));
   connect(password, &QPushButton::clicked, this, [this] { setPassword_(); });
   form->addRow(password);
+  // Where the stores are is a setting of this data folder like the others,
+  // so it is saved (or dropped) with the window.
+  auto* place = new QGroupBox(QString::fromUtf8(" Umístění dat "), page);
+  auto* placeLayout = new QVBoxLayout(place);
+  dataPlace_ = new QLabel(place);
+  dataPlace_->setObjectName("lbDataPlace");
+  dataPlace_->setWordWrap(true);
+  dataPlace_->setTextFormat(Qt::PlainText);
+  placeLayout->addWidget(dataPlace_);
+  serverButton_ = new QPushButton(QString::fromUtf8("Připojení k serveru…"), place);
+  connect(serverButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnServerClick(); }); });
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->addWidget(serverButton_);
+  buttonRow->addStretch();
+  placeLayout->addLayout(buttonRow);
+  form->addRow(place);
+  workshopGroups_.push_back(place);
   return page;
+}
+
+void TfConfig::ShowDataPlace() {
+  std::string text = engine_ == TStoreEngine::Server ? "Data jsou na serveru " + ServerDisplayName(server_) + "."
+                                                     : std::string("Data jsou v souborech datové složky.");
+  if (engine_ != startEngine_ || server_ != startServer_) text += " Změna se projeví po novém spuštění programu.";
+  dataPlace_->setText(Q(text));
+}
+
+void TfConfig::btnServerClick() {
+  TServerConnectionForm form(tester_, this);
+  form.initialize(engine_, server_);
+  if (form.exec() != QDialog::Accepted) return;
+  form.save(engine_, server_);
+  ShowDataPlace();
 }
 
 void TfConfig::initialize(const TConfig& c) {
@@ -383,6 +416,9 @@ void TfConfig::initialize(const TConfig& c) {
   allowSending_->setChecked(!c.autoSendDisallowed);
   check("autobackup", c.autobackup);
   num("backupinterval", c.backupinterval);
+  engine_ = startEngine_ = c.engine;
+  server_ = startServer_ = c.server;
+  ShowDataPlace();
 }
 
 void TfConfig::save(TConfig& c) const {
@@ -455,6 +491,8 @@ void TfConfig::save(TConfig& c) const {
   c.autoSendDisallowed = !allowSending_->isChecked();
   c.autobackup = check("autobackup");
   c.backupinterval = whole("backupinterval");
+  c.engine = engine_;
+  c.server = server_;
 }
 
 void TfConfig::accept() {
@@ -517,9 +555,16 @@ bool ShowSettings(TfConfig& window, TConfig& config) {
   window.initialize(config);
   if (IsCustomerEdition()) window.HideWorkshopParts();
   if (window.exec() != QDialog::Accepted) return false;
+  const TStoreEngine engine = config.engine;
+  const TServerLogin server = config.server;
   window.save(config);
   ApplyConfig(config);
-  if (!SaveConfig(config)) ShowError("Nastavení se nepodařilo uložit.");
+  if (!SaveConfig(config)) {
+    ShowError("Nastavení se nepodařilo uložit.");
+  } else if (config.engine != engine || config.server != server) {
+    // The stores stay where they were opened until the program starts again.
+    ShowMessage("Informace", "Změna umístění dat se projeví po novém spuštění programu.");
+  }
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/Config.h"
+#include "ui/ServerConnectionForm.h"
 
 class QCheckBox;
 class QComboBox;
@@ -40,6 +41,11 @@ class TfConfig : public QDialog {
   void SetCompanyDetailsMode(bool on);
   QLineEdit* Field(const std::string& key) { return edits_.at(key); }
   QPushButton* CancelButton() { return cancel_; }
+  // What "Vyzkoušet" of "Připojení k serveru…" runs (none: the button is
+  // disabled).
+  void SetConnectionTester(TConnectionTester tester) { tester_ = std::move(tester); }
+  QPushButton* ServerButton() { return serverButton_; }
+  QLabel* DataPlaceLabel() { return dataPlace_; }
   // Refuses a number field that does not hold a number, showing which one.
   void accept() override;
 
@@ -56,6 +62,8 @@ class TfConfig : public QDialog {
   QWidget* DueServicePage();
   QWidget* DataPage();
   void ShowPreview(const std::string& key);
+  void btnServerClick();
+  void ShowDataPlace();
 
   std::function<std::vector<std::string>()> suppliers_;
   std::function<void()> setPassword_;
@@ -73,6 +81,13 @@ class TfConfig : public QDialog {
   QComboBox* orderAddress_ = nullptr;
   QCheckBox* allowSending_ = nullptr;
   std::vector<QGroupBox*> workshopGroups_;
+  TConnectionTester tester_;
+  TStoreEngine engine_ = TStoreEngine::Files;
+  TServerLogin server_;
+  TStoreEngine startEngine_ = TStoreEngine::Files;
+  TServerLogin startServer_;
+  QPushButton* serverButton_ = nullptr;
+  QLabel* dataPlace_ = nullptr;
   std::vector<QWidget*> workshopPages_;
 };
 

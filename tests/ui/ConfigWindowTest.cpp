@@ -84,13 +84,15 @@ TEST(ConfigWindow, CustomerEditionHidesWorkshopParts) {
   }
   const QStringList hidden = {QString::fromUtf8(" Oznámení zákazníkům "), QString::fromUtf8(" Webservice "),
                               QString::fromUtf8(" Automatické odesílání e-mailů "),
-                              QString::fromUtf8(" Identifikace počítače ")};
+                              QString::fromUtf8(" Identifikace počítače "),
+                              // several seats on one server are a workshop's
+                              QString::fromUtf8(" Umístění dat ")};
   int hiddenGroups = 0;
   for (QGroupBox* group : window.findChildren<QGroupBox*>()) {
     EXPECT_EQ(group->isHidden(), hidden.contains(group->title())) << group->title().toStdString();
     hiddenGroups += group->isHidden();
   }
-  EXPECT_EQ(hiddenGroups, 4);
+  EXPECT_EQ(hiddenGroups, 5);
   // The choice of e-mail method stays, in a group of its own.
   QComboBox* method = nullptr;
   for (QComboBox* combo : window.findChildren<QComboBox*>())
@@ -166,6 +168,8 @@ TEST(ConfigWindow, EverySettingRoundTripsThroughTheControls) {
   for (int* f : {&c.updateperiod, &c.odaysretro, &c.odaysadvance, &c.sdaysretro, &c.sdaysadvance, &c.kmcalcmonths,
                  &c.backupinterval})
     *f = ++k;
+  c.engine = TStoreEngine::Server;
+  c.server = TServerLogin{"recepce", "5433", "garvel", "dilna", "tajne"};
 
   TfConfig window(nullptr, nullptr);
   window.initialize(c);
