@@ -31,6 +31,7 @@ const std::vector<std::pair<std::string, std::string>>& WindowHelpPages() {
       {"TcontactsForm", "contacts.html"},
       {"TcontactDetail", "contacts.html#kontakt"},
       {"TfConfig", "settings.html"},
+      {"TServerConnectionForm", "settings.html#server"},
       {"TfInvoice", "invoice.html"},
       {"TfInvoiceList", "invoice.html#seznam"},
       {"TfContract", "contract.html"},
