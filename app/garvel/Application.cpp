@@ -13,6 +13,7 @@
 #include "catalogues/Contacts.h"
 #include "catalogues/VinPatterns.h"
 #include "catalogues/StartingCatalogue.h"
+#include "shell/ServerStart.h"
 #include "shell/CopyData.h"
 #include "shell/EntryPictureLookup.h"
 #include "shell/Config.h"
@@ -458,6 +459,7 @@ void TGarvelApplication::CreateWindows() {
       });
     };
   settings_ = new TfConfig(suppliers, password, main);
+  settings_->SetConnectionTester(TryServerConnection);
   attachments_ = CreateProgramAttachmentsWindow(stores_, Config().attachpath, main);
 
   if (CatalogueOf(stores_).Complete()) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include "tests/ui/WindowTestHelpers.h"
 #include "ui/ConfigWindow.h"
 #include "ui/ServerConnectionForm.h"
+#include "ui/ServerFailureBox.h"
 
 namespace {
 
@@ -163,4 +165,37 @@ TEST(ServerConnectionForm, TheSettingsWindowSavesTheChoiceWithTheFolder) {
   EXPECT_EQ(back.server, c.server);
   LoadDefaults(Config());
   ApplyConfig(Config());
+}
+
+TEST(ServerFailureBox, OffersRetryChangeAndQuitWithTheReasonAsText) {
+  TestApplication();
+  const std::string message = "Data této datové složky jsou na databázovém serveru, ke kterému se nelze připojit.\n\n"
+                              "Nelze se připojit k serveru databáze (host=recepce dbname=garvel): <b>timeout</b>";
+  const struct {
+    const char* button;
+    TServerStartChoice choice;
+  } cases[] = {{"Zkusit znovu", TServerStartChoice::Retry},
+               {"Změnit připojení…", TServerStartChoice::ChangeConnection},
+               {"Ukončit", TServerStartChoice::Quit},
+               {nullptr, TServerStartChoice::Quit}};  // Escape or the window's close
+  for (const auto& c : cases) {
+    QStringList captions;
+    QString text;
+    WhenModal([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      text = box->text();
+      EXPECT_EQ(box->textFormat(), Qt::PlainText);
+      for (QAbstractButton* b : box->buttons()) captions << b->text().remove('&');
+      if (!c.button) {
+        box->reject();
+        return;
+      }
+      for (QAbstractButton* b : box->buttons())
+        if (b->text().remove('&') == QString::fromUtf8(c.button)) b->click();
+    });
+    EXPECT_EQ(AskServerUnreachable(nullptr, message), c.choice) << (c.button ? c.button : "Escape");
+    EXPECT_EQ(captions.size(), 3);
+    EXPECT_TRUE(text.contains("<b>timeout</b>"));
+  }
 }
