@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -38,13 +39,26 @@ TSpawnedProgram::~TSpawnedProgram() {
 }
 
 bool TSpawnedProgram::Start(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& folder) {
+                            const std::string& folder, const std::vector<std::string>& environment) {
   if (program.empty() || pid_ > 0) return false;
   outputFd_ = OpenOutputFile();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  auto nameOf = [](const char* entry) {
+    const char* eq = std::strchr(entry, '=');
+    return std::string(entry, eq ? static_cast<size_t>(eq - entry) : std::strlen(entry));
+  };
+  for (char** e = environ; e && *e; ++e) {
+    const std::string name = nameOf(*e);
+    bool replaced = false;
+    for (const std::string& extra : environment) replaced = replaced || nameOf(extra.c_str()) == name;
+    if (!replaced) envp.push_back(*e);
+  }
+  for (const std::string& extra : environment) envp.push_back(const_cast<char*>(extra.c_str()));
+  envp.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -56,8 +70,8 @@ bool TSpawnedProgram::Start(const std::string& program, const std::vector<std::s
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = -1;
   int rc = program.find('/') == std::string::npos
-               ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
-               : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+               ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data())
+               : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
   pid_ = pid;

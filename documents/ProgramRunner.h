@@ -29,8 +29,12 @@ class TSpawnedProgram {
   TSpawnedProgram& operator=(const TSpawnedProgram&) = delete;
 
   // `program` holding no "/" is looked up on PATH; `folder` (may be empty)
-  // is the working folder. False when it could not be started.
-  bool Start(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder);
+  // is the working folder. `environment` ("NAME=value") is added to ours,
+  // replacing a variable of the same name: how a secret reaches a program
+  // without its command line, which every user may list. False when it
+  // could not be started.
+  bool Start(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+             const std::vector<std::string>& environment = {});
   // True once the program has ended (never blocks).
   bool Poll();
   // Blocks until the program ends.

@@ -181,28 +181,24 @@ void TfBackup::bCreateBackupClick() {
     pump(false);
     return compression_->CancelRequested();
   };
-  TBackupRun run;
+  TFullBackupRun run;
   try {
-    run = RunBackup(folder, setup_.mounts, setup_.logPath, report);
+    run = RunFullBackup(folder, setup_.mounts, setup_.logPath, report, setup_.server);
   } catch (const std::exception& e) {
     compression_->AddLine(e.what());
   }
   compression_->hide();
   running_ = false;
   bCreateBackup_->setEnabled(true);
-  if (run.result.ok) {
-    ShowMessage("Informace", BackupSavedText(run.archive), TMsgIcon::Information);
+  if (run.Ok()) {
+    ShowMessage("Informace", FullBackupSavedText(run), TMsgIcon::Information);
     setup_.targetFolder = folder;
     accept();
     return;
   }
-  if (run.result.cancelled) return;  // the user stopped it and knows
+  if (run.Cancelled()) return;  // the user stopped it and knows
   // The message says why, the error log keeps it.
-  std::string text = BackupFailedText(run.archive);
-  const size_t shown = std::min<size_t>(run.result.errors.size(), 8);
-  if (shown > 0) text += "\n";
-  for (size_t i = 0; i < shown; ++i) text += "\n" + run.result.errors[i];
-  if (run.result.errors.size() > shown) text += "\n...";
+  const std::string text = FullBackupFailedText(run);
   LogError(text, false);
   ShowMessage("Chyba", text, TMsgIcon::Error);
   FillBackupRecords();
@@ -232,6 +228,7 @@ bool RunProgramBackup(QWidget* parent) {
   setup.mounts = GetVirtualFS().GetMounts();
   setup.logPath = GetVirtualFS().GetRealPath("backup_log.ini");
   setup.targetFolder = c.dstFolder;
+  setup.server = ServerBackupTargetOf(c.engine, c.server);
   if (!RunBackupWindow(setup, parent)) return false;
   c.dstFolder = setup.targetFolder;
   WriteIniText("backup", "dstFolder", c.dstFolder);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/ServerBackup.h"
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -19,6 +21,7 @@ struct TBackupSetup {
   std::vector<std::string> mounts;  // host folders, in mount order
   std::string logPath;              // the backup log's host path
   std::string targetFolder;         // last used target (dstFolder)
+  TServerBackupTarget server;       // the server engine's database, dumped beside the archive
 };
 
 class TfCompression : public QDialog {

@@ -8,6 +8,7 @@
 #include "app/garvelctl/Commands.h"
 #include "exchange/BackupLog.h"
 #include "exchange/BackupRun.h"
+#include "shell/ServerBackup.h"
 #include "exchange/DataFileLocks.h"
 #include "shell/IniFile.h"
 #include "storage/FileSystemSetup.h"
@@ -93,6 +94,7 @@ int CmdBackup(int argc, char** argv) {
   int shown = -1;
   if (args.Has("--progress"))
     report.progress = [&](double fraction) {
+      if (fraction < 0) return;  // the server's dump: no percent to say
       const int percent = static_cast<int>(fraction * 100);
       if (percent == shown) return;
       shown = percent;
@@ -100,15 +102,18 @@ int CmdBackup(int argc, char** argv) {
       std::printf("Průběh: %d %% (%s s)\n", percent, DotFixed(seconds, 2).c_str());
       std::fflush(stdout);
     };
-  const TBackupRun run = RunBackup(target, sources.mounts, sources.logPath, report);
-  if (!run.result.ok) {
-    std::fprintf(stderr, "%s\n", BackupFailedText(run.archive).c_str());
+  // A folder whose stores are on a server gets the server's dump beside its
+  // archive, as in the program.
+  const TFullBackupRun run =
+      RunFullBackup(target, sources.mounts, sources.logPath, report, ServerBackupTargetOfFile(sources.configPath));
+  if (!run.Ok()) {
+    std::fprintf(stderr, "%s\n", FullBackupFailedText(run).c_str());
     return 1;
   }
   // The program then waits a whole interval before it offers the next one.
   if (access(sources.configPath.c_str(), F_OK) == 0)
     UpdateIniFile(sources.configPath, [](TIniFile& ini) { ini.Set("backup", "lastbackup", DotInteger(DayNumber(Today()))); });
-  std::printf("%s\n", BackupSavedText(run.archive).c_str());
+  std::printf("%s\n", FullBackupSavedText(run).c_str());
   return 0;
 }
 
