@@ -10,6 +10,7 @@
 #include "storage/Codec.h"
 #include "storage/Collation.h"
 #include "storage/NumberText.h"
+#include "storage/SlotScan.h"
 #include "storage/TextUtils.h"
 
 namespace {
@@ -29,15 +30,37 @@ std::string CutToChars(const std::string& text, size_t maxChars) {
   return Utf8Length(text) <= maxChars ? text : TruncateCharsUtf8(text, maxChars);
 }
 
+// Two digits of 0..99 at `out`.
+void PutTwoDigits(char* out, int value) {
+  out[0] = static_cast<char>('0' + value / 10);
+  out[1] = static_cast<char>('0' + value % 10);
+}
+
+// "YYYY-MM-DD"; written by hand for the usual dates (a formatted print per
+// row is a good part of reading 50,000 vehicles).
 std::string LastServiceText(TDateTime date) {
   if (date <= 0) return "";
   TDateParts d = DecodeDate(date);
+  if (d.year >= 1000 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31) {
+    std::string text = "0000-00-00";
+    PutTwoDigits(text.data(), d.year / 100);
+    PutTwoDigits(text.data() + 2, d.year % 100);
+    PutTwoDigits(text.data() + 5, d.month);
+    PutTwoDigits(text.data() + 8, d.day);
+    return text;
+  }
   char buf[32];
   std::snprintf(buf, sizeof buf, "%d-%02d-%02d", d.year, d.month, d.day);
   return buf;
 }
 
+// At least four digits, zeros in front.
 std::string IdText(int32_t id) {
+  if (id >= 0) {
+    std::string digits = DotInteger(id);
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+    return digits;
+  }
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d", id);
   return buf;
@@ -48,6 +71,35 @@ long YearKey(const std::string& text) {
   size_t slash = text.find('/');
   if (slash == std::string::npos) return std::atol(text.c_str()) * 13;
   return std::atol(text.c_str() + slash + 1) * 13 + std::atol(text.c_str());
+}
+
+// The rank of each key in byte order; equal keys share one.
+std::vector<int64_t> RanksOf(const std::vector<std::string>& keys) {
+  // The first eight bytes as one number decide most comparisons without
+  // reading the strings; bytes compare unsigned, as std::string does.
+  struct TEntry {
+    uint64_t prefix;
+    uint32_t index;
+  };
+  std::vector<TEntry> order(keys.size());
+  for (size_t k = 0; k < keys.size(); ++k) {
+    uint64_t prefix = 0;
+    const std::string& key = keys[k];
+    for (size_t b = 0; b < 8; ++b)
+      prefix = prefix << 8 | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+    order[k] = {prefix, static_cast<uint32_t>(k)};
+  }
+  std::sort(order.begin(), order.end(), [&](const TEntry& a, const TEntry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return keys[a.index] < keys[b.index];
+  });
+  std::vector<int64_t> rank(keys.size());
+  int64_t r = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k > 0 && keys[order[k].index] != keys[order[k - 1].index]) ++r;
+    rank[order[k].index] = r;
+  }
+  return rank;
 }
 
 std::string PlateKey(const std::string& plate) {
@@ -75,6 +127,13 @@ const std::vector<TPeriodChoice>& PeriodChoices() {
 }
 
 std::string MakeModelText(const Tautomobil& v) {
+  // Within every limit in bytes, nothing is cut.
+  if (v.manufacturer.size() <= 63 && v.manufacturer.size() + 1 + v.model.size() <= 127 &&
+      v.manufacturer.size() + v.model.size() + v.subtype.size() + 2 <= 191) {
+    std::string text;
+    text.reserve(v.manufacturer.size() + v.model.size() + v.subtype.size() + 2);
+    return text.append(v.manufacturer).append(1, ' ').append(v.model).append(1, ' ').append(v.subtype);
+  }
   std::string text = CutToChars(v.manufacturer, 63);
   text = CutToChars(text + " " + v.model, 127);
   text = CutToChars(text + " ", 128);
@@ -96,16 +155,21 @@ TVehicleRow MakeVehicleRow(const Tautomobil& v) {
   row.values[kTagPlate] = v.tag;
   row.values[kTagMakeModel] = MakeModelText(v);
   row.values[kTagEngine] = v.engine;
-  row.values[kTagOwner] = v.ownerName;
   row.values[kTagYear] = YearText(v);
   row.values[kTagID] = IdText(v.ID);
   row.values[kTagLastService] = LastServiceText(v.lastService);
   row.values[kTagOwnerID] = DotInteger(v.ownerID);
   row.values[kTagVin] = v.vin;
-  row.foldedSearch = {FoldText(row.values[kTagOwner]), FoldText(row.values[kTagMakeModel]),
-                      FoldText(row.values[kTagEngine]), FoldText(row.values[kTagVin])};
+  row.foldedSearch = {std::string(), FoldText(row.values[kTagMakeModel]), FoldText(row.values[kTagEngine]),
+                      FoldText(row.values[kTagVin])};
   row.plateLetters = LettersAndDigits(FoldText(row.values[kTagPlate]));
+  SetRowOwner(row, v.ownerName);
   return row;
+}
+
+void SetRowOwner(TVehicleRow& row, const std::string& ownerName) {
+  row.values[kTagOwner] = ownerName;
+  row.foldedSearch[0] = FoldText(ownerName);
 }
 
 namespace {
@@ -185,20 +249,97 @@ void TVehicleList::Reload() {
   ForgetSortKeys();
   if (cars_) {
     all_.reserve(static_cast<size_t>(cars_->Count()));
-    // An owner of several vehicles is read once per refill.
-    std::unordered_map<int32_t, std::string> owners;
-    for (int slot = 0; slot < cars_->Count(); ++slot) {
-      int32_t id = cars_->IDAt(slot);
-      Tautomobil v;
-      // A vehicle whose comments cannot be read is still listed (marked).
-      if (id < 0 || (!cars_->LoadCar(id, v) && !v.commentsDamaged)) continue;
-      auto it = owners.find(v.ownerID);
-      if (it == owners.end()) it = owners.emplace(v.ownerID, OwnerName(v.ownerID)).first;
-      v.ownerName = it->second;
-      all_.push_back(MakeVehicleRow(v));
-    }
+    // A damaged table (repeated IDs) is read by ID, as a vehicle is opened.
+    if (cars_->Damage().empty()) ReadAllRows();
+    else ReadRowsByID();
   }
   Refilter();
+}
+
+void TVehicleList::ReadRowsByID() {
+  // An owner of several vehicles is read once per refill.
+  std::unordered_map<int32_t, std::string> owners;
+  for (int slot = 0; slot < cars_->Count(); ++slot) {
+    int32_t id = cars_->IDAt(slot);
+    Tautomobil v;
+    // A vehicle whose comments cannot be read is still listed (marked).
+    if (id < 0 || (!cars_->LoadCar(id, v) && !v.commentsDamaged)) continue;
+    auto it = owners.find(v.ownerID);
+    if (it == owners.end()) it = owners.emplace(v.ownerID, OwnerName(v.ownerID)).first;
+    v.ownerName = it->second;
+    all_.push_back(MakeVehicleRow(v));
+  }
+}
+
+void TVehicleList::ReadAllRows() {
+  // The vehicles in runs of slots with their comments read ahead per run,
+  // then their owners together in slot order: a few reads per run instead
+  // of three per vehicle.
+  // A run's vehicles are held whole (about 1.5 kB each) beside the rows.
+  constexpr int kVehiclesPerRun = 1024;
+  std::vector<Tautomobil> vehicles;
+  std::vector<int32_t> blobs;
+  TBLOBTable& comments = cars_->Blobs();
+  ScanLiveSlots(*cars_, [&](const std::vector<const uint8_t*>& slots) {
+    vehicles.assign(slots.size(), Tautomobil{});
+    blobs.clear();
+    for (size_t i = 0; i < slots.size(); ++i) {
+      DecodeVehicle(slots[i], vehicles[i]);
+      ApplyVehicleReadCorrections(vehicles[i]);
+      blobs.push_back(vehicles[i].commentsBLOBID);
+    }
+    comments.Prefetch(blobs);
+    for (Tautomobil& v : vehicles) {
+      // A vehicle whose comments cannot be read is still listed (marked).
+      v.commentsDamaged = !comments.LoadBLOBText(v.commentsBLOBID, v.comments);
+      all_.push_back(MakeVehicleRow(v));
+    }
+  }, kVehiclesPerRun);
+  comments.Prefetch({});  // what was read ahead goes: later reads go to the file
+  if (!customers_) return;
+  std::vector<int32_t> owners;
+  for (const TVehicleRow& row : all_)
+    if (row.ownerID >= 0) owners.push_back(row.ownerID);
+  std::sort(owners.begin(), owners.end());
+  owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+  const std::vector<std::string> names = OwnerNames(owners);
+  for (TVehicleRow& row : all_) {
+    auto it = std::lower_bound(owners.begin(), owners.end(), row.ownerID);
+    if (it != owners.end() && *it == row.ownerID) SetRowOwner(row, names[static_cast<size_t>(it - owners.begin())]);
+  }
+}
+
+std::vector<std::string> TVehicleList::OwnerNames(const std::vector<int32_t>& ids) {
+  std::vector<std::string> names(ids.size());
+  std::vector<std::pair<int, size_t>> wanted;  // slot, index into ids
+  for (size_t k = 0; k < ids.size(); ++k) {
+    const int slot = customers_->GetIndexForID(ids[k]);
+    if (slot >= 0) wanted.emplace_back(slot, k);
+  }
+  std::sort(wanted.begin(), wanted.end());
+  std::vector<int> slots;
+  std::vector<std::string> records;
+  std::vector<bool> ok;
+  struct TScan {
+    TCustomDb& db;
+    explicit TScan(TCustomDb& d) : db(d) { db.BeginScan(); }
+    ~TScan() { db.EndScan(); }
+  } scan(*customers_);
+  // In pieces, so that only a piece's records are held at a time.
+  constexpr size_t kPiece = 1024;
+  for (size_t first = 0; first < wanted.size(); first += kPiece) {
+    const size_t end = std::min(wanted.size(), first + kPiece);
+    slots.clear();
+    for (size_t k = first; k < end; ++k) slots.push_back(wanted[k].first);
+    customers_->ReadSlots(slots, records, ok);
+    for (size_t k = first; k < end; ++k) {
+      if (!ok[k - first]) continue;
+      TContactRecord c;
+      DecodeContact(reinterpret_cast<const uint8_t*>(records[k - first].data()), c);
+      names[wanted[k].second] = CustomerDisplayName(c);
+    }
+  }
+  return names;
 }
 
 size_t TVehicleList::DamagedCount() const {
@@ -243,6 +384,11 @@ const std::vector<int64_t>& TVehicleList::SortKeys(int tag) {
     for (size_t i = 0; i < all_.size(); ++i) keys[i] = all_[i].vehicleID;
   } else if (tag == kTagYear) {
     for (size_t i = 0; i < all_.size(); ++i) keys[i] = YearKey(all_[i].Value(tag));
+  } else if (tag == kTagPlate) {
+    // Plate keys are cheap to make and nearly all distinct: made per row.
+    std::vector<std::string> plates(all_.size());
+    for (size_t i = 0; i < all_.size(); ++i) plates[i] = PlateKey(all_[i].Value(tag));
+    keys = RanksOf(plates);
   } else {
     // Each distinct text gets its rank in the column's order (equal texts
     // by that order share one), so that the collator sees every text once
@@ -258,17 +404,8 @@ const std::vector<int64_t>& TVehicleList::SortKeys(int tag) {
       textOf[i] = it->second;
     }
     std::vector<std::string> collation(texts.size());
-    for (size_t t = 0; t < texts.size(); ++t)
-      collation[t] = tag == kTagPlate ? PlateKey(std::string(texts[t])) : CzechSortKey(texts[t]);
-    std::vector<uint32_t> order(texts.size());
-    for (size_t t = 0; t < order.size(); ++t) order[t] = static_cast<uint32_t>(t);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return collation[a] < collation[b]; });
-    std::vector<int64_t> rank(texts.size());
-    int64_t r = 0;
-    for (size_t k = 0; k < order.size(); ++k) {
-      if (k > 0 && collation[order[k]] != collation[order[k - 1]]) ++r;
-      rank[order[k]] = r;
-    }
+    for (size_t t = 0; t < texts.size(); ++t) collation[t] = CzechSortKey(texts[t]);
+    const std::vector<int64_t> rank = RanksOf(collation);
     for (size_t i = 0; i < all_.size(); ++i) keys[i] = rank[textOf[i]];
   }
   return keys;

@@ -66,6 +66,8 @@ struct TVehicleRow {
 };
 
 TVehicleRow MakeVehicleRow(const Tautomobil& vehicle);
+// The owner's name shown and searched in a row.
+void SetRowOwner(TVehicleRow& row, const std::string& ownerName);
 
 struct TVehicleFilter {
   std::string search;
@@ -173,6 +175,12 @@ class TVehicleList {
 
  private:
   bool ReadRow(int32_t vehicleID, TVehicleRow& row);
+  // Every vehicle into all_, in store order: through runs of slots, or one
+  // by one by ID.
+  void ReadAllRows();
+  void ReadRowsByID();
+  // The display names of the contacts `ids` ("" for an unreadable one).
+  std::vector<std::string> OwnerNames(const std::vector<int32_t>& ids);
   std::string OwnerName(int32_t ownerID);
   void Refilter();
   void Sort();

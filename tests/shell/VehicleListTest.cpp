@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <map>
 
 #include "catalogues/ContactRecord.h"
 #include "shell/VehicleInfoText.h"
@@ -9,6 +11,7 @@
 #include "storage/RecDb.h"
 #include "storage/CarDb.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestFileSystems.h"
 
 namespace {
@@ -105,6 +108,45 @@ TEST(VehicleRow, ValuesOfEveryTag) {
   for (const TVehicleColumn& c : InitialVehicleColumns()) captions.push_back(c.caption);
   EXPECT_EQ(captions, (std::vector<std::string>{"Majitel", "Značka, typ", "Motor", "Rok výroby", "RZ", "ID",
                                                 "Posl.servis", "customerID", "VIN"}));
+}
+
+// Each part is cut to its limit in characters, whatever its length in bytes;
+// the numbers and dates keep their widths.
+TEST(VehicleRow, TextsAtTheirLimits) {
+  auto times = [](const std::string& text, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  const std::string a63(63, 'a'), b63(63, 'b'), c62(62, 'c'), c63(63, 'c'), z63 = times("Ž", 63);
+  const struct {
+    const char* name;
+    std::string make, model, subtype, want;
+  } cases[] = {
+      {"short", "Škoda", "Fabia", "", "Škoda Fabia "},
+      {"make of 63 letters of two bytes", z63, "X", "", z63 + " X "},
+      {"make over its limit", a63 + "a", "X", "Y", a63 + " X Y"},
+      {"model over its limit", "A", std::string(130, 'b'), "c", "A " + std::string(125, 'b') + " c"},
+      {"every part at its limit", a63, b63, c62, a63 + " " + b63 + " " + c62},
+      {"subtype over its limit", a63, b63, c63 + "c", a63 + " " + b63 + " " + c63},
+      {"subtype of two-byte letters over its limit", a63, b63, times("č", 64), a63 + " " + b63 + " " + times("č", 63)},
+  };
+  for (const auto& c : cases) {
+    Tautomobil v = Car(1, c.make, c.model, "", 0, 0, 0);
+    v.subtype = c.subtype;
+    EXPECT_EQ(MakeModelText(v), c.want) << c.name;
+  }
+  const struct {
+    int32_t id;
+    TDateTime lastService;
+    const char *idText, *dateText;
+  } rows[] = {{0, 0, "0000", ""}, {7, EncodeDate(2024, 12, 31), "0007", "2024-12-31"},
+              {12345, EncodeDate(1999, 1, 2), "12345", "1999-01-02"}};
+  for (const auto& r : rows) {
+    const TVehicleRow row = MakeVehicleRow(Car(r.id, "", "", "", 0, 0, r.lastService));
+    EXPECT_EQ(row.Value(kTagID), r.idText);
+    EXPECT_EQ(row.Value(kTagLastService), r.dateText);
+  }
 }
 
 TEST_F(VehicleListTest, PeriodAndArchive) {
@@ -409,6 +451,90 @@ TEST_F(VehicleListTest, ColumnClickSortsTheCopyAndRowsFollowChanges) {
   }
   Search("");
   EXPECT_EQ(list.Rows().size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// Reading the whole table at once gives the rows that reading each vehicle
+// by its ID in store order gives: names of two-byte letters at their limits,
+// an owner that is gone or never was, and comments that cannot be read
+// (listed, marked and counted).
+TEST_F(VehicleListTest, RowsReadTogetherEqualRowsReadOneByOne) {
+  Tautomobil v = Car(0, std::string(63, 'M'), "Š" + std::string(62, 'x'), "ŘŽ 1234", 2010, 0, kToday - 5);
+  v.subtype = std::string(63, 's');
+  v.ownerID = 999;  // no such contact
+  cars.CreateCar(v, "");
+  Tautomobil ownerless = Car(0, "Tatra", "603", "T 603", 1960, 0, 0);
+  cars.CreateCar(ownerless, "");
+  Tautomobil damaged = Car(0, "Praga", "V3S", "P 1", 1955, 0, kToday - 1);
+  cars.CreateCar(damaged, std::string(3000, 'k'));  // the last blob of the file, several blocks
+  cars.Close();
+  const std::string blobFile = fs.dir / "db_cars_blob.dat";
+  std::filesystem::resize_file(blobFile, std::filesystem::file_size(blobFile) - 100);
+
+  std::map<int32_t, TVehicleRow> byId;
+  {
+    TCustomCarDb fresh;
+    fresh.Create("<username>");
+    for (int slot = 0; slot < fresh.Count(); ++slot) {
+      Tautomobil read;
+      if (!fresh.LoadCar(fresh.IDAt(slot), read) && !read.commentsDamaged) continue;
+      std::string bytes;
+      if (customers.ReadRecord(read.ownerID, bytes)) {
+        TContactRecord c;
+        DecodeContact(reinterpret_cast<const uint8_t*>(bytes.data()), c);
+        read.ownerName = CustomerDisplayName(c);
+      }
+      byId[read.ID] = MakeVehicleRow(read);
+    }
+  }
+  TCustomCarDb reopened;
+  reopened.Create("<username>");
+  TVehicleList together;
+  together.Load(reopened, &customers, [] { return kToday; });
+  ASSERT_EQ(together.Rows().size(), 8u);
+  ASSERT_EQ(byId.size(), 8u);
+  EXPECT_EQ(together.DamagedCount(), 1u);
+  for (const TVehicleRow& row : together.Rows()) {
+    SCOPED_TRACE(row.Value(kTagPlate));
+    const TVehicleRow& alone = byId[row.vehicleID];
+    EXPECT_EQ(alone.values, row.values);
+    EXPECT_EQ(alone.foldedSearch, row.foldedSearch);
+    EXPECT_EQ(alone.plateLetters, row.plateLetters);
+    EXPECT_EQ(alone.textsDamaged, row.textsDamaged);
+    EXPECT_EQ(row.textsDamaged, row.Value(kTagPlate) == "P 1");
+    EXPECT_EQ(alone.archived, row.archived);
+    EXPECT_EQ(alone.lastService, row.lastService);
+    EXPECT_EQ(alone.ownerID, row.ownerID);
+  }
+  EXPECT_EQ(together.Rows()[0].Value(kTagOwner), "");  // by owner: the three without one first
+  EXPECT_EQ(together.Rows()[3].Value(kTagOwner), "Adam");
+}
+
+// A table with a repeated ID (opened read-only, damaged) is read by ID as
+// a vehicle is opened: both slots show the first one's vehicle.
+TEST_F(VehicleListTest, ATableWithARepeatedIdIsReadByItsIds) {
+  cars.Close();
+  std::string bytes = ReadFileBytes(fs.dir / "db_cars.dat");
+  const size_t width = (bytes.size() - 1024) / 5;
+  std::string copy = bytes.substr(1024 + 1 * width, width);  // vehicle 2, "2B3-4567"
+  const size_t plate = copy.find("2B3-4567");
+  ASSERT_NE(plate, std::string::npos);
+  copy.replace(plate, 8, "9Z9-9999");
+  bytes.replace(1024 + 4 * width, width, copy);  // slot 4 now claims ID 2 too
+  WriteFileBytes(fs.dir / "db_cars.dat", bytes);
+
+  TCustomCarDb damaged;
+  damaged.Create("<username>");
+  ASSERT_NE(damaged.Damage(), "");
+  TVehicleList byId;
+  byId.Load(damaged, &customers, [] { return kToday; });
+  std::vector<std::string> plates;
+  for (const TVehicleRow& r : byId.Rows()) plates.push_back(r.Value(kTagPlate));
+  std::sort(plates.begin(), plates.end());
+  EXPECT_EQ(plates, (std::vector<std::string>{"1A2 3456", "2B3-4567", "2B3-4567", "3C4 5678", "4D5 6789"}));
 }
 
 }  // namespace
