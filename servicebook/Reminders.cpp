@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "catalogues/ContactRecord.h"
-#include "catalogues/Contacts.h"
 #include "storage/CarDb.h"
+#include "storage/Coding.h"
 #include "storage/DateText.h"
 #include "storage/NumberText.h"
 #include "storage/RecDb.h"
@@ -26,35 +26,104 @@ std::string PriceColumn(const TzaznamDb& db, const TVatSettings& vat) {
   return PriceText(RecordPrice(counted, vat.taxPaid, true, vat.rate, true), false);
 }
 
-// Vehicles and owners of the listed rows, read once per vehicle.
-struct TOwnerCache {
-  int32_t vehicleID = -1;
-  Tautomobil vehicle;
-  bool ownerRead = false;
-  TContactRecord owner;
+// The columns a vehicle gives its rows: its name and its owner's.
+struct TVehicleColumns {
+  std::string vehicle;
+  std::string customer = "<nezadán>";
+  std::string email, phones;
 };
 
-void FillVehicleColumns(TReminderRow& row, TOwnerCache& cache, TCustomCarDb& cars, TCustomDb* customers) {
-  if (cache.vehicleID != row.vehicleID) {
-    cache.vehicleID = row.vehicleID;
-    InitVehicle(cache.vehicle);
+// Reads the records of `slots` (ascending, none twice) a part at a time,
+// slots a few kilobytes apart with one read, and hands each to `use` with
+// its bytes, or with none when it could not be read.
+template <typename TUse>
+void ReadSlotsInChunks(TCustomDb& table, const std::vector<int>& slots, TUse use) {
+  constexpr size_t kChunk = 1024;
+  constexpr int kGapBytes = 4096;
+  std::vector<int> part;
+  std::vector<std::string> raw;
+  std::vector<bool> ok;
+  for (size_t first = 0; first < slots.size(); first += kChunk) {
+    part.assign(slots.begin() + static_cast<std::ptrdiff_t>(first),
+                slots.begin() + static_cast<std::ptrdiff_t>(std::min(slots.size(), first + kChunk)));
+    table.ReadSlots(part, raw, ok, kGapBytes);
+    for (size_t i = 0; i < part.size(); ++i) {
+      // A run is read at once; one bad slot must not hide the others.
+      if (!ok[i]) ok[i] = table.ReadSlot(part[i], raw[i]);
+      use(first + i, ok[i] ? &raw[i] : nullptr);
+    }
+  }
+}
+
+// The columns of every vehicle in `vehicleIDs` (ascending), as the records
+// window shows them; a vehicle or owner that cannot be read gives what a
+// new vehicle without owner would.
+std::vector<TVehicleColumns> VehicleColumns(TCustomCarDb& cars, TCustomDb* customers,
+                                            const std::vector<int32_t>& vehicleIDs) {
+  std::vector<TVehicleColumns> columns(vehicleIDs.size());
+  std::vector<std::pair<int, size_t>> bySlot;  // slot, index into vehicleIDs
+  for (size_t i = 0; i < vehicleIDs.size(); ++i) {
+    const int slot = cars.GetIndexForID(vehicleIDs[i]);
+    if (slot >= 0) bySlot.emplace_back(slot, i);
+  }
+  std::sort(bySlot.begin(), bySlot.end());
+  std::vector<int> slots;
+  for (const auto& [slot, i] : bySlot) slots.push_back(slot);
+  std::vector<int32_t> ownerOf(vehicleIDs.size(), -1);
+  Tautomobil vehicle;
+  InitVehicle(vehicle);
+  const Tautomobil blank = vehicle;
+  std::vector<bool> read(vehicleIDs.size(), false);
+  ReadSlotsInChunks(cars, slots, [&](size_t k, const std::string* bytes) {
+    if (!bytes || bytes->size() < static_cast<size_t>(kVehicleWidth)) return;
+    const size_t i = bySlot[k].second;
     // The vehicle as LoadCar reads it, without its comments: no column
     // shows them.
-    std::string bytes;
-    if (cars.ReadRecord(row.vehicleID, bytes) && bytes.size() >= static_cast<size_t>(kVehicleWidth)) {
-      DecodeVehicle(reinterpret_cast<const uint8_t*>(bytes.data()), cache.vehicle);
-      ApplyVehicleReadCorrections(cache.vehicle);
-    }
-    cache.ownerRead = LoadContact(customers, cache.vehicle.ownerID, cache.owner);
+    vehicle = blank;
+    DecodeVehicle(reinterpret_cast<const uint8_t*>(bytes->data()), vehicle);
+    ApplyVehicleReadCorrections(vehicle);
+    columns[i].vehicle = VehicleDisplayName(vehicle);
+    ownerOf[i] = vehicle.ownerID;
+    read[i] = true;
+  });
+  for (size_t i = 0; i < vehicleIDs.size(); ++i) {
+    if (read[i]) continue;
+    columns[i].vehicle = VehicleDisplayName(blank);
+    ownerOf[i] = blank.ownerID;
   }
-  row.vehicle = VehicleDisplayName(cache.vehicle);
-  if (cache.ownerRead) {
-    row.customer = CustomerDisplayName(cache.owner);
-    row.email = cache.owner.email;
-    row.phones = cache.owner.phones;
-  } else {
-    row.customer = "<nezadán>";
+  if (!customers) return columns;
+  // The owners, each read once.
+  std::vector<std::pair<int, int32_t>> ownerSlots;  // slot, owner ID
+  for (int32_t owner : ownerOf) {
+    const int slot = owner >= 0 ? customers->GetIndexForID(owner) : -1;
+    if (slot >= 0) ownerSlots.emplace_back(slot, owner);
   }
+  std::sort(ownerSlots.begin(), ownerSlots.end());
+  ownerSlots.erase(std::unique(ownerSlots.begin(), ownerSlots.end()), ownerSlots.end());
+  slots.clear();
+  for (const auto& [slot, owner] : ownerSlots) slots.push_back(slot);
+  std::vector<std::pair<int32_t, size_t>> ownerAt;  // owner ID, index into owners
+  std::vector<TVehicleColumns> owners;
+  ReadSlotsInChunks(*customers, slots, [&](size_t k, const std::string* bytes) {
+    if (!bytes || bytes->size() < static_cast<size_t>(kContactWidth)) return;
+    TContactRecord contact;
+    DecodeContact(reinterpret_cast<const uint8_t*>(bytes->data()), contact);
+    ownerAt.emplace_back(ownerSlots[k].second, owners.size());
+    TVehicleColumns& o = owners.emplace_back();
+    o.customer = CustomerDisplayName(contact);
+    o.email = std::move(contact.email);
+    o.phones = std::move(contact.phones);
+  });
+  std::sort(ownerAt.begin(), ownerAt.end());
+  for (size_t i = 0; i < vehicleIDs.size(); ++i) {
+    auto at = std::lower_bound(ownerAt.begin(), ownerAt.end(), std::pair<int32_t, size_t>{ownerOf[i], 0});
+    if (at == ownerAt.end() || at->first != ownerOf[i]) continue;
+    const TVehicleColumns& o = owners[at->second];
+    columns[i].customer = o.customer;
+    columns[i].email = o.email;
+    columns[i].phones = o.phones;
+  }
+  return columns;
 }
 
 }  // namespace
@@ -120,42 +189,120 @@ std::vector<TReminderRow> ScanReminders(TCustomCarDb& cars, TCustomRecDb& record
   const int64_t today = DayNumber(settings.today);
   const int64_t firstDay = std::max(kFirstDate, today - std::max(0, settings.daysBack));
   const int64_t lastDay = std::min(kLastDate, today + std::max(0, settings.daysAhead));
-  std::vector<TReminderRow> rows;
-  std::vector<TRecordHead> heads;
-  std::string bytes;
-  TOwnerCache cache;
+  // Only the heads due in the window are looked at: the store keeps them by
+  // due day.
+  std::vector<TDueHead> due;
+  records.LoadDueHeads(settings.view == TReminderView::Planned ? TDueList::PlansAndOrders : TDueList::UnpaidDone,
+                       firstDay, lastDay, due);
+  std::erase_if(due, [&](const TDueHead& d) { return !IsListedReminder(d.head, settings.view, firstDay, lastDay); });
+  if (due.empty()) return {};
+
+  // Rows go by due day, then by the vehicle's place in its store, then by
+  // the record's: a record under every slot that holds its vehicle's ID (a
+  // damaged store may hold one twice), one of a vehicle not in the store
+  // under none.
+  std::vector<int32_t> vehicleIDs;
+  for (const TDueHead& d : due) vehicleIDs.push_back(d.head.carID);
+  std::sort(vehicleIDs.begin(), vehicleIDs.end());
+  vehicleIDs.erase(std::unique(vehicleIDs.begin(), vehicleIDs.end()), vehicleIDs.end());
+  std::vector<std::pair<int32_t, int>> carSlots;  // vehicle ID, slot
   for (int slot = 0; slot < cars.Count(); ++slot) {
-    const int32_t vehicleID = cars.IDAt(slot);
-    if (vehicleID < 0 || records.RecordCountOf(vehicleID) == 0) continue;
-    records.LoadCarRecordHeads(vehicleID, heads);
-    for (const TRecordHead& head : heads) {
-      if (!IsListedReminder(head, settings.view, firstDay, lastDay)) continue;
-      // The record and its description (no column shows the material).
-      // When they cannot be read, the row still says what is due.
-      Tzaznam record;
-      InitRecord(record, vehicleID, head.kind);
-      record.db.ID = head.ID;
-      if (records.ReadRecord(head.ID, bytes) && bytes.size() >= static_cast<size_t>(kRecordWidth)) {
-        DecodeRecord(reinterpret_cast<const uint8_t*>(bytes.data()), record.db);
-        records.Blobs().LoadBLOBText(record.db.popisBLOBID, record.description);
+    const int32_t id = cars.IDAt(slot);
+    if (id >= 0 && std::binary_search(vehicleIDs.begin(), vehicleIDs.end(), id)) carSlots.emplace_back(id, slot);
+  }
+  std::sort(carSlots.begin(), carSlots.end());
+  struct TPlace {
+    int carSlot;
+    size_t head;  // into due
+    size_t vehicle;  // into vehicleIDs
+  };
+  std::vector<TPlace> places;
+  for (size_t i = 0; i < due.size(); ++i) {
+    const int32_t id = due[i].head.carID;
+    const size_t vehicle = static_cast<size_t>(std::lower_bound(vehicleIDs.begin(), vehicleIDs.end(), id) - vehicleIDs.begin());
+    for (auto at = std::lower_bound(carSlots.begin(), carSlots.end(), std::pair<int32_t, int>{id, -1});
+         at != carSlots.end() && at->first == id; ++at)
+      places.push_back(TPlace{at->second, i, vehicle});
+  }
+  std::sort(places.begin(), places.end(), [&](const TPlace& a, const TPlace& b) {
+    const TDueHead &x = due[a.head], &y = due[b.head];
+    if (x.day != y.day) return x.day < y.day;
+    if (a.carSlot != b.carSlot) return a.carSlot < b.carSlot;
+    return x.slot < y.slot;
+  });
+  // The vehicles that have rows, and only them.
+  std::vector<bool> used(vehicleIDs.size(), false);
+  for (const TPlace& p : places) used[p.vehicle] = true;
+  std::vector<int32_t> usedIDs;
+  std::vector<size_t> columnOf(vehicleIDs.size(), 0);
+  for (size_t v = 0; v < vehicleIDs.size(); ++v)
+    if (used[v]) {
+      columnOf[v] = usedIDs.size();
+      usedIDs.push_back(vehicleIDs[v]);
+    }
+  const std::vector<TVehicleColumns> columns = VehicleColumns(cars, customers, usedIDs);
+
+  // The records and their descriptions (no column shows the material), in
+  // file order, a part of the rows at a time. When a record cannot be read,
+  // or its slot holds another record by now, the row still says what is due.
+  Tzaznam blank;
+  InitRecord(blank, -1, 0);
+  std::vector<TReminderRow> rows(places.size());
+  constexpr size_t kPart = 4096;
+  std::vector<std::pair<int, size_t>> bySlot;  // record slot, row
+  std::vector<int> slots;
+  constexpr int32_t kUnread = INT32_MIN;
+  std::vector<int32_t> texts(places.size(), kUnread);  // the description's blob
+  TzaznamDb fields;
+  for (size_t first = 0; first < places.size(); first += kPart) {
+    const size_t end = std::min(places.size(), first + kPart);
+    bySlot.clear();
+    for (size_t r = first; r < end; ++r) bySlot.emplace_back(due[places[r].head].slot, r);
+    std::sort(bySlot.begin(), bySlot.end());
+    slots.clear();
+    for (const auto& [slot, r] : bySlot)
+      if (slots.empty() || slots.back() != slot) slots.push_back(slot);
+    size_t next = 0;  // into bySlot
+    ReadSlotsInChunks(records, slots, [&](size_t k, const std::string* bytes) {
+      for (; next < bySlot.size() && bySlot[next].first == slots[k]; ++next) {
+        const size_t r = bySlot[next].second;
+        const TDueHead& d = due[places[r].head];
+        fields = blank.db;
+        fields.kind = d.head.kind;
+        if (bytes && bytes->size() >= static_cast<size_t>(kRecordWidth) &&
+            DecodeInt32(reinterpret_cast<const uint8_t*>(bytes->data())) == d.head.ID) {
+          DecodeRecord(reinterpret_cast<const uint8_t*>(bytes->data()), fields);
+          texts[r] = fields.popisBLOBID;
+        }
+        TReminderRow& row = rows[r];
+        row.price = PriceColumn(fields, settings.vat);
+        row.invoice = fields.invoiceNrText;
       }
-      TReminderRow row;
-      row.vehicleID = vehicleID;
-      row.recordID = head.ID;
-      row.kind = head.kind;
-      row.dueDay = static_cast<int32_t>(std::floor(RecordDate(head)));
+    });
+    std::vector<int32_t> read;
+    for (size_t r = first; r < end; ++r)
+      if (texts[r] != kUnread) read.push_back(texts[r]);
+    records.Blobs().Prefetch(read);
+    for (size_t r = first; r < end; ++r) {
+      const TDueHead& d = due[places[r].head];
+      TReminderRow& row = rows[r];
+      if (texts[r] != kUnread) records.Blobs().LoadBLOBText(texts[r], row.rawDescription);
+      row.vehicleID = d.head.carID;
+      row.recordID = d.head.ID;
+      row.kind = d.head.kind;
+      row.dueDay = d.day;
       row.overdue = row.dueDay < today;
       row.date = (row.overdue ? "* " : "") + DateText(row.dueDay);
-      FillVehicleColumns(row, cache, cars, customers);
-      row.description = ReplaceLineBreaks(ActivitiesOneLine(head.kind, head.flags, record.description, settings.vat), ", ");
-      row.price = PriceColumn(record.db, settings.vat);
-      row.invoice = record.db.invoiceNrText;
-      row.rawDescription = record.description;
-      rows.push_back(std::move(row));
+      const TVehicleColumns& c = columns[columnOf[places[r].vehicle]];
+      row.vehicle = c.vehicle;
+      row.customer = c.customer;
+      row.email = c.email;
+      row.phones = c.phones;
+      row.description =
+          ReplaceLineBreaks(ActivitiesOneLine(d.head.kind, d.head.flags, row.rawDescription, settings.vat), ", ");
     }
   }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const TReminderRow& a, const TReminderRow& b) { return a.dueDay < b.dueDay; });
+  records.Blobs().Prefetch({});  // lets the blocks read ahead go
   return rows;
 }
 

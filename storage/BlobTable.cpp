@@ -687,9 +687,23 @@ int32_t TBLOBTable::ReadBlob(int32_t id, int32_t length, bool wholeBlob, std::st
   }
 }
 
+namespace {
+// Prefetch: first blocks at most kPrefetchGap blocks apart are read together,
+// with kPrefetchTail blocks after the last for continuations, and a range
+// spans fewer than kPrefetchMaxRange + kPrefetchTail blocks.
+constexpr int64_t kPrefetchGap = 16, kPrefetchTail = 4, kPrefetchMaxRange = 4096;
+}  // namespace
+
 const uint8_t* TBLOBTable::PrefetchedBlock(int64_t block) const {
-  for (const TRange& r : prefetched_)
-    if (block >= r.first && block < r.first + r.count) return r.bytes.data() + (block - r.first) * kBlockSize;
+  // The ranges start in ascending order, and one that holds the block starts
+  // less than a range's greatest length before it.
+  auto at = std::upper_bound(prefetched_.begin(), prefetched_.end(), block,
+                             [](int64_t b, const TRange& r) { return b < r.first; });
+  while (at != prefetched_.begin()) {
+    --at;
+    if (block < at->first + at->count) return at->bytes.data() + (block - at->first) * kBlockSize;
+    if (block - at->first >= kPrefetchMaxRange + kPrefetchTail) break;
+  }
   return nullptr;
 }
 
@@ -705,14 +719,14 @@ void TBLOBTable::Prefetch(const std::vector<int32_t>& ids) {
   const int64_t fileBlocks = FileBlocks();
   // Blobs saved together lie together: one read covers first blocks that are
   // at most a few blocks apart, plus a few blocks for their continuations.
-  constexpr int64_t kGap = 16, kTail = 4, kMaxRange = 4096;
   size_t i = 0;
   while (i < firsts.size()) {
     size_t j = i + 1;
-    while (j < firsts.size() && firsts[j] - firsts[j - 1] <= kGap && firsts[j] - firsts[i] < kMaxRange) ++j;
+    while (j < firsts.size() && firsts[j] - firsts[j - 1] <= kPrefetchGap && firsts[j] - firsts[i] < kPrefetchMaxRange)
+      ++j;
     TRange r;
     r.first = firsts[i];
-    r.count = std::min(firsts[j - 1] + kTail, fileBlocks) - r.first;
+    r.count = std::min(firsts[j - 1] + kPrefetchTail, fileBlocks) - r.first;
     if (r.count > 0) {
       r.bytes.resize(static_cast<size_t>(r.count * kBlockSize));
       int64_t got = file_.ReadSomeAt(BlockOffset(r.first), r.bytes.data(), r.bytes.size());

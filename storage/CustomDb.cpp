@@ -429,7 +429,8 @@ bool TCustomDb::ReadRecord(int32_t id, std::string& record) {
   return true;
 }
 
-void TCustomDb::ReadSlots(const std::vector<int>& slots, std::vector<std::string>& records, std::vector<bool>& ok) {
+void TCustomDb::ReadSlots(const std::vector<int>& slots, std::vector<std::string>& records, std::vector<bool>& ok,
+                          int gapBytes) {
   // The caller's strings are reused: a whole-database load calls this once
   // per vehicle.
   records.resize(slots.size());
@@ -443,27 +444,33 @@ void TCustomDb::ReadSlots(const std::vector<int>& slots, std::vector<std::string
       views.push_back(std::make_unique<TFileView>(
           seg.file, kHeaderSize + static_cast<int64_t>(spanFirst) * seg.width,
           static_cast<size_t>(slots.back() - spanFirst + 1) * seg.width));
+  const int gapSlots = recordWidth_ > 0 ? std::max(0, gapBytes) / recordWidth_ : 0;
   for (size_t i = 0; i < slots.size();) {
+    // One read for slots that follow each other, or lie at most gapSlots
+    // apart; the slots between are read and dropped.
     size_t j = i + 1;
-    while (j < slots.size() && slots[j] == slots[j - 1] + 1 && j - i < 256) ++j;
+    while (j < slots.size() && slots[j] > slots[j - 1] && slots[j] - slots[j - 1] <= 1 + gapSlots &&
+           slots[j] - slots[i] < 256)
+      ++j;
     const int first = slots[i];
-    const size_t run = j - i;
-    bool readOk = first >= 0 && first + static_cast<int>(run) <= Count();
+    const int last = slots[j - 1];
+    const size_t span = static_cast<size_t>(last) - static_cast<size_t>(first) + 1;
+    bool readOk = first >= 0 && last < Count();
     for (size_t k = i; k < j; ++k) records[k].resize(static_cast<size_t>(recordWidth_));
     for (size_t n = 0; n < segments_.size() && readOk; ++n) {
       TSegment& seg = segments_[n];
-      const size_t length = run * seg.width;
+      const size_t length = span * seg.width;
       const uint8_t* bytes;
-      if (n < views.size() && views[n]->Data() && first >= spanFirst &&
-          first + static_cast<int>(run) - 1 <= slots.back()) {
+      if (n < views.size() && views[n]->Data() && first >= spanFirst && last <= slots.back()) {
         bytes = views[n]->Data() + static_cast<size_t>(first - spanFirst) * seg.width;
       } else {
         slotBuffer_.resize(length);
         readOk = seg.file.ReadAt(kHeaderSize + static_cast<int64_t>(first) * seg.width, slotBuffer_.data(), length);
         bytes = slotBuffer_.data();
       }
-      for (size_t k = 0; readOk && k < run; ++k)
-        std::memcpy(Bytes(records[i + k]) + seg.offset, bytes + k * seg.width, seg.width);
+      for (size_t k = i; readOk && k < j; ++k)
+        std::memcpy(Bytes(records[k]) + seg.offset, bytes + static_cast<size_t>(slots[k] - first) * seg.width,
+                    seg.width);
     }
     for (size_t k = i; k < j; ++k) {
       ok[k] = readOk;

@@ -59,8 +59,11 @@ class TCustomDb {
   bool ReadSlot(int index, std::string& record);  // the record of a slot, erased or not
   // Reads the records of several slots (ascending), consecutive slots with
   // one read per segment; `ok` says which could be read. Repairs globalIds
-  // like ReadRecord.
-  void ReadSlots(const std::vector<int>& slots, std::vector<std::string>& records, std::vector<bool>& ok);
+  // like ReadRecord. Slots at most `gapBytes` apart are read with one read
+  // too, for callers that skip a few slots at a time: a read costs more
+  // than a few kilobytes more of it.
+  void ReadSlots(const std::vector<int>& slots, std::vector<std::string>& records, std::vector<bool>& ok,
+                 int gapBytes = 0);
   // Between these, ReadSlots takes the slots from views of the segment files
   // instead of reading them (for scans of a whole table, ScanLiveSlots).
   void BeginScan() { scanning_ = true; }

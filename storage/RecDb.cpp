@@ -3,6 +3,7 @@
 #include "storage/RecordListeners.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -77,8 +78,11 @@ void TCustomRecDb::SlotsLoaded() {
 namespace {
 
 constexpr int kHeadEnd = 428;              // past the last field of a head (flags)
-constexpr uint32_t kCacheLayout = 0x52454332;  // "REC2"
+constexpr uint32_t kCacheLayout = 0x52454333;  // "REC3"
 constexpr uint32_t kCachedHeadBytes = 32;
+constexpr uint64_t kDueEntryBytes = 8 + kCachedHeadBytes;  // day, slot, head
+// The calendar years 1 to 9999 as day numbers.
+constexpr int64_t kFirstDueDay = -693593, kLastDueDay = 2958465;
 
 TRecordHead ErasedHead() {
   TRecordHead h;
@@ -87,7 +91,42 @@ TRecordHead ErasedHead() {
   return h;
 }
 
+// A head as the cache keeps it (kCachedHeadBytes).
+void EncodeCachedHead(uint8_t* p, int32_t id, const TRecordHead& h) {
+  EncodeInt32(p, id);
+  EncodeInt32(p + 4, h.carID);
+  EncodeInt32(p + 8, h.km);
+  EncodeInt32(p + 12, h.kind);
+  EncodeInt32(p + 16, h.sortDate);
+  EncodeFixed32(p + 20, h.flags);
+  uint64_t bits;
+  std::memcpy(&bits, &h.date, sizeof bits);
+  EncodeFixed64(p + 24, bits);
+}
+
+void DecodeCachedHead(const uint8_t* p, TRecordHead& h) {
+  h.ID = DecodeInt32(p);
+  h.carID = DecodeInt32(p + 4);
+  h.km = DecodeInt32(p + 8);
+  h.kind = DecodeInt32(p + 12);
+  h.sortDate = DecodeInt32(p + 16);
+  h.flags = DecodeFixed32(p + 20);
+  const uint64_t bits = DecodeFixed64(p + 24);
+  std::memcpy(&h.date, &bits, sizeof bits);
+}
+
 }  // namespace
+
+bool DueDayOf(const TRecordHead& head, TDueList list, int32_t& day) {
+  if (head.ID < 0) return false;
+  if (list == TDueList::PlansAndOrders ? head.kind != kKindPlan && head.kind != kKindOrder
+                                       : head.kind != kKindDone || !(head.flags & kFlagUnpaid))
+    return false;
+  const double due = std::floor(RecordDate(head));
+  if (!(due >= kFirstDueDay && due <= kLastDueDay)) return false;  // NaN too
+  day = static_cast<int32_t>(due);
+  return true;
+}
 
 bool TCustomRecDb::HeadsInSegment0() const { return Segment0Width() >= kHeadEnd; }
 
@@ -122,14 +161,7 @@ bool TCustomRecDb::LoadScannedSlots(int64_t slots, const TFileStamp& stamp, std:
   const uint8_t* p = cached.data();
   for (size_t slot = 0; slot < static_cast<size_t>(slots); ++slot, p += kCachedHeadBytes) {
     TRecordHead& h = heads_[slot];
-    h.ID = DecodeInt32(p);
-    h.carID = DecodeInt32(p + 4);
-    h.km = DecodeInt32(p + 8);
-    h.kind = DecodeInt32(p + 12);
-    h.sortDate = DecodeInt32(p + 16);
-    h.flags = DecodeFixed32(p + 20);
-    uint64_t bits = DecodeFixed64(p + 24);
-    std::memcpy(&h.date, &bits, sizeof bits);
+    DecodeCachedHead(p, h);
     ids[slot] = h.ID;
     if (h.ID < 0) h = ErasedHead();
   }
@@ -140,22 +172,16 @@ void TCustomRecDb::ScanComplete(const TFileStamp& stamp) {
   if (!HeadsInSegment0() || Count() < SlotCacheOptions().minSlots) return;
   std::vector<uint8_t> bytes(static_cast<size_t>(Count()) * kCachedHeadBytes);
   uint8_t* p = bytes.data();
-  for (int slot = 0; slot < Count(); ++slot, p += kCachedHeadBytes) {
-    const TRecordHead& h = heads_[static_cast<size_t>(slot)];
-    EncodeInt32(p, IDAt(slot));
-    EncodeInt32(p + 4, h.carID);
-    EncodeInt32(p + 8, h.km);
-    EncodeInt32(p + 12, h.kind);
-    EncodeInt32(p + 16, h.sortDate);
-    EncodeFixed32(p + 20, h.flags);
-    uint64_t bits;
-    std::memcpy(&bits, &h.date, sizeof bits);
-    EncodeFixed64(p + 24, bits);
-  }
+  for (int slot = 0; slot < Count(); ++slot, p += kCachedHeadBytes)
+    EncodeCachedHead(p, IDAt(slot), heads_[static_cast<size_t>(slot)]);
   // Each vehicle's slots, for commands that want one vehicle: the highest
   // record ID, the number of vehicle IDs V, V + 1 offsets into the list,
-  // then the slots of vehicle 0, 1, ... in ascending order. Left out for a
-  // damaged file and for vehicle IDs far beyond the others.
+  // then the slots of vehicle 0, 1, ... in ascending order. Then the two
+  // due lists, for the reminders: the number of entries of each, then the
+  // entries of plans and orders and those of unpaid done records, each
+  // list by due day and slot, an entry being the day, the slot and the
+  // head. Left out for a damaged file and for vehicle IDs far beyond the
+  // others.
   std::vector<uint8_t> index;
   if (Damage().empty() && slotsOfCarSparse_.empty()) {
     int32_t highest = -1;
@@ -174,6 +200,31 @@ void TCustomRecDb::ScanComplete(const TFileStamp& stamp) {
       for (int slot : slotsOfCarDense_[car]) EncodeFixed32(list + 4 * static_cast<size_t>(at++), static_cast<uint32_t>(slot));
     }
     EncodeFixed32(offsets + 4 * vehicles, at);
+    std::vector<TDueHead> lists[2];
+    for (int slot = 0; slot < Count(); ++slot) {
+      const TRecordHead& h = heads_[static_cast<size_t>(slot)];
+      for (int list = 0; list < 2; ++list) {
+        TDueHead d;
+        if (!DueDayOf(h, static_cast<TDueList>(list), d.day)) continue;
+        d.slot = slot;
+        d.head = h;
+        lists[list].push_back(d);
+      }
+    }
+    size_t written = index.size();
+    index.resize(written + 8 + kDueEntryBytes * (lists[0].size() + lists[1].size()));
+    EncodeFixed32(index.data() + written, static_cast<uint32_t>(lists[0].size()));
+    EncodeFixed32(index.data() + written + 4, static_cast<uint32_t>(lists[1].size()));
+    written += 8;
+    for (std::vector<TDueHead>& list : lists) {
+      std::stable_sort(list.begin(), list.end(), [](const TDueHead& a, const TDueHead& b) { return a.day < b.day; });
+      for (const TDueHead& d : list) {
+        EncodeInt32(index.data() + written, d.day);
+        EncodeFixed32(index.data() + written + 4, static_cast<uint32_t>(d.slot));
+        EncodeCachedHead(index.data() + written + 8, d.head.ID, d.head);
+        written += kDueEntryBytes;
+      }
+    }
   }
   WriteSlotCache(MainPath(), stamp, kCacheLayout, kCachedHeadBytes, Count(), bytes, index);
 }
@@ -222,6 +273,74 @@ bool TCustomRecDb::CachedSlotsOf(int32_t carID, std::vector<int>& slots) {
     slots.push_back(static_cast<int>(slot));
   }
   return true;
+}
+
+bool TCustomRecDb::CachedDueHeads(TDueList list, int64_t firstDay, int64_t lastDay, std::vector<TDueHead>& heads) {
+  if (!SlotsPending() || !cache_.IsOpen() || cacheDamaged_) return false;
+  auto damaged = [&] {
+    cacheDamaged_ = true;
+    heads.clear();
+    return false;
+  };
+  // The lists follow the vehicles' slots, whose number is the last offset.
+  uint8_t bytes[8];
+  if (!cache_.ReadIndex(8 + 4 * uint64_t{cachedVehicles_}, 4, bytes)) return damaged();
+  const uint64_t listsAt = 8 + 4 * (uint64_t{cachedVehicles_} + 1) + 4 * uint64_t{DecodeFixed32(bytes)};
+  if (listsAt + 8 > cache_.IndexSize() || !cache_.ReadIndex(listsAt, 8, bytes)) return damaged();
+  const uint64_t plans = DecodeFixed32(bytes), unpaid = DecodeFixed32(bytes + 4);
+  if (listsAt + 8 + kDueEntryBytes * (plans + unpaid) != cache_.IndexSize()) return damaged();
+  const uint64_t count = list == TDueList::PlansAndOrders ? plans : unpaid;
+  const uint64_t at = listsAt + 8 + (list == TDueList::PlansAndOrders ? 0 : kDueEntryBytes * plans);
+  // The first entry due on `day` or later, by halving: only the blocks
+  // looked at are read.
+  auto firstFrom = [&](int64_t day, uint64_t& k) {
+    uint64_t lo = 0, hi = count;
+    while (lo < hi) {
+      const uint64_t mid = lo + (hi - lo) / 2;
+      uint8_t d[4];
+      if (!cache_.ReadIndex(at + kDueEntryBytes * mid, 4, d)) return false;
+      if (DecodeInt32(d) < day) lo = mid + 1;
+      else hi = mid;
+    }
+    k = lo;
+    return true;
+  };
+  uint64_t from = 0, to = 0;
+  if (!firstFrom(firstDay, from) || !firstFrom(lastDay + 1, to)) return damaged();
+  std::vector<uint8_t> entries(static_cast<size_t>(kDueEntryBytes * (to - from)));
+  if (!entries.empty() && !cache_.ReadIndex(at + kDueEntryBytes * from, entries.size(), entries.data()))
+    return damaged();
+  heads.resize(static_cast<size_t>(to - from));
+  const uint8_t* p = entries.data();
+  for (size_t k = 0; k < heads.size(); ++k, p += kDueEntryBytes) {
+    TDueHead& d = heads[k];
+    d.day = DecodeInt32(p);
+    d.slot = static_cast<int>(std::min<uint32_t>(DecodeFixed32(p + 4), INT32_MAX));
+    DecodeCachedHead(p + 8, d.head);
+    // What the checksums cannot tell: an entry that does not agree with
+    // itself or is out of order.
+    int32_t day = 0;
+    if (d.slot >= Count() || !DueDayOf(d.head, list, day) || day != d.day || day < firstDay || day > lastDay ||
+        (k > 0 && (day < heads[k - 1].day || (day == heads[k - 1].day && d.slot <= heads[k - 1].slot))))
+      return damaged();
+  }
+  return true;
+}
+
+void TCustomRecDb::LoadDueHeads(TDueList list, int64_t firstDay, int64_t lastDay, std::vector<TDueHead>& heads) {
+  heads.clear();
+  firstDay = std::max(firstDay, kFirstDueDay);
+  lastDay = std::min(lastDay, kLastDueDay);
+  if (firstDay > lastDay || CachedDueHeads(list, firstDay, lastDay, heads)) return;
+  EnsureSlotsLoaded();
+  for (int slot = 0; slot < static_cast<int>(heads_.size()); ++slot) {
+    TDueHead d;
+    d.head = heads_[static_cast<size_t>(slot)];
+    if (!DueDayOf(d.head, list, d.day) || d.day < firstDay || d.day > lastDay) continue;
+    d.slot = slot;
+    heads.push_back(d);
+  }
+  std::stable_sort(heads.begin(), heads.end(), [](const TDueHead& a, const TDueHead& b) { return a.day < b.day; });
 }
 
 void TCustomRecDb::SlotsOfVehicle(int32_t carID, std::vector<int>& slots) {

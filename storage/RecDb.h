@@ -15,6 +15,19 @@
 #include "storage/CustomDb.h"
 #include "storage/ServiceRecord.h"
 
+// The records the reminders list: plans and orders, and done records not yet
+// paid.
+enum class TDueList { PlansAndOrders, UnpaidDone };
+// Whether a record belongs on a due list, and its due day (RecordDate
+// rounded down) when it does and the day is one of the years 1 to 9999.
+bool DueDayOf(const TRecordHead& head, TDueList list, int32_t& day);
+
+struct TDueHead {
+  int slot = -1;
+  int32_t day = 0;  // DueDayOf
+  TRecordHead head;
+};
+
 class TCustomRecDb : public TCustomDb {
  public:
   // Opens db_rec_blob.dat, then db_records.dat on the virtual file system.
@@ -65,6 +78,15 @@ class TCustomRecDb : public TCustomDb {
   // Number of stored records of the vehicle.
   size_t RecordCountOf(int32_t carID) const;
 
+  // The heads of the records on a due list whose due day (RecordDate, whole
+  // days) lies in [firstDay, lastDay], by due day and then slot. Only days
+  // of the years 1 to 9999 are found. A store opened from the cache takes
+  // them from the cache's lists, without loading every head (the file as it
+  // was at opening, as everything else such a store reads); otherwise from
+  // the heads in memory. The records themselves are read by slot: the
+  // caller checks that a slot still holds the head's ID.
+  void LoadDueHeads(TDueList list, int64_t firstDay, int64_t lastDay, std::vector<TDueHead>& heads);
+
   // Closes the record file (writing its last ID) and the blob file.
   void Close() override {
     TCustomDb::Close();
@@ -93,6 +115,9 @@ class TCustomRecDb : public TCustomDb {
   // The vehicle's slots: from the cache's index or from memory.
   void SlotsOfVehicle(int32_t carID, std::vector<int>& slots);
   std::vector<int>* SlotsOf(int32_t carID);
+  // LoadDueHeads from the cache's lists; false when the cache cannot give
+  // them (nothing added to `heads` then).
+  bool CachedDueHeads(TDueList list, int64_t firstDay, int64_t lastDay, std::vector<TDueHead>& heads);
   const std::vector<int>* SlotsOf(int32_t carID) const;
   // Both texts of a decoded record; sets `damaged`. False when either failed.
   bool LoadTexts(Tzaznam& record);

@@ -458,3 +458,60 @@ TEST_F(BlobTableTest, GrowthBehindATextsUnwrittenBlocks) {
   ASSERT_TRUE(t.LoadBLOBText(id, back));
   EXPECT_EQ(back, text);
 }
+
+// Texts read after Prefetch are the texts read without it: first blocks next
+// to each other, far apart and across the longest range one read may take,
+// texts that continue into blocks not read ahead, blobs not asked for, and
+// a text written after the prefetch.
+TEST_F(BlobTableTest, PrefetchedTextsAreTheStoredTexts) {
+  std::vector<std::string> texts;
+  TBLOBTable t;
+  Open(t);
+  for (int i = 0; i < 9000; ++i) {
+    const int32_t id = t.NewID();
+    ASSERT_EQ(id, i + 2);
+    // Mostly one block each; every 7th spans three, every 500th twenty.
+    const size_t length = i % 500 == 0 ? 4900 : i % 7 == 0 ? 600 : static_cast<size_t>(20 + i % 200);
+    texts.push_back(std::to_string(i) + std::string(length, static_cast<char>('a' + i % 26)));
+    ASSERT_TRUE(t.SaveBLOBText(id, texts.back()));
+  }
+  std::mt19937 random(7);
+  const std::vector<std::vector<int32_t>> asked = {
+      [] {
+        std::vector<int32_t> all;
+        for (int32_t id = 2; id < 9002; ++id) all.push_back(id);
+        return all;
+      }(),
+      {9001, 2, 4500, 4501, 4502, 2 + 500, 2 + 7 * 300, 0, -1, 99999},
+      [&] {
+        std::vector<int32_t> some;
+        for (int k = 0; k < 700; ++k) some.push_back(2 + static_cast<int32_t>(random() % 9000));
+        return some;
+      }(),
+  };
+  for (const std::vector<int32_t>& ids : asked) {
+    SCOPED_TRACE(std::to_string(ids.size()) + " asked");
+    t.Prefetch(ids);
+    for (int i = 0; i < 9000; i += (ids.size() > 1000 ? 1 : 13)) {
+      std::string text;
+      ASSERT_TRUE(t.LoadBLOBText(i + 2, text)) << i;
+      ASSERT_EQ(text, texts[static_cast<size_t>(i)]) << i;
+    }
+    for (int32_t id : ids) {
+      std::string text;
+      if (id < 2 || id >= 9002) {
+        EXPECT_FALSE(t.LoadBLOBText(id, text));
+        continue;
+      }
+      ASSERT_TRUE(t.LoadBLOBText(id, text)) << id;
+      ASSERT_EQ(text, texts[static_cast<size_t>(id - 2)]) << id;
+    }
+  }
+  t.Prefetch({2, 3, 4});
+  ASSERT_TRUE(t.SaveBLOBText(3, "Nový"));
+  std::string text;
+  ASSERT_TRUE(t.LoadBLOBText(3, text));
+  EXPECT_EQ(text, "Nový");
+  ASSERT_TRUE(t.LoadBLOBText(4, text));
+  EXPECT_EQ(text, texts[2]);
+}

@@ -539,3 +539,60 @@ TEST_F(CustomDbTest, RecordCutOffBetweenSegmentsStaysUnborn) {
   ASSERT_TRUE(db.ReadRecord(4, back));
   EXPECT_EQ(back.substr(600), std::string(80, 'x'));
 }
+
+// Slots read together across gaps are the slots asked for, from both
+// segments, whatever the gap allowed, and never the slots between; a slot
+// past the end fails with the run it falls into.
+TEST_F(CustomDbTest, ReadSlotsAcrossGapsGiveEachSlotAsReadAlone) {
+  {
+    TCustomDb db;
+    Open(db, 100);
+    for (int i = 0; i < 600; ++i) {
+      std::string r = Record(100, -1, static_cast<char>('a' + i % 26));
+      r[50] = static_cast<char>(i % 251);
+      ASSERT_TRUE(db.CreateRecord(r, ""));
+    }
+  }
+  TCustomDb db;
+  db.Create(VirtualFile("t.dat"), 130, std::string(130, 'd'), "<username>", "CAR");
+  ASSERT_EQ(db.SegmentCount(), 2);
+  std::string r;
+  ASSERT_TRUE(db.ReadRecord(7, r));
+  r[120] = 'x';
+  ASSERT_TRUE(db.WriteRecord(r));  // slot 6's extension differs from its neighbours'
+  const std::vector<std::vector<int>> cases = {
+      {0, 1, 2, 3},
+      {0, 2, 5, 6, 9, 30, 31, 40, 299},
+      {5, 6, 7, 100, 101, 355, 356, 599},
+      {598, 599, 600, 601},  // the last two are past the end
+      {3, 260, 261, 520},    // a run stops before it spans 256 slots
+      {},
+  };
+  for (int gap : {0, 130, 4096, 1 << 20}) {
+    for (const std::vector<int>& slots : cases) {
+      SCOPED_TRACE("gap " + std::to_string(gap) + ", " + std::to_string(slots.size()) + " slots");
+      std::vector<std::string> records(3, "old");
+      std::vector<bool> ok;
+      db.ReadSlots(slots, records, ok, gap);
+      ASSERT_EQ(records.size(), slots.size());
+      ASSERT_EQ(ok.size(), slots.size());
+      for (size_t i = 0; i < slots.size(); ++i) {
+        // A run with a slot past the end fails whole: callers read its
+        // slots one by one then.
+        std::string alone;
+        const bool readable = db.ReadSlot(slots[i], alone);
+        EXPECT_EQ(ok[i], readable && slots.back() < 600) << slots[i];
+        if (ok[i]) {
+          EXPECT_EQ(records[i], alone) << slots[i];
+        }
+      }
+    }
+  }
+  std::vector<std::string> records;
+  std::vector<bool> ok;
+  db.ReadSlots({5, 6, 7}, records, ok, 4096);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[1][120], 'x');
+  EXPECT_EQ(records[0][120], 'd');
+  EXPECT_EQ(IdOf(records[2]), 8);
+}

@@ -10,16 +10,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include "servicebook/Reminders.h"
 #include "shell/Stores.h"
 #include "statistics/DailyStatistics.h"
 #include "storage/CarDb.h"
 #include "storage/Coding.h"
+#include "storage/DateText.h"
 #include "storage/DateTime.h"
 #include "storage/RealFileSystem.h"
 #include "storage/RecDb.h"
@@ -46,7 +49,8 @@ class SlotCacheTest : public ::testing::Test {
   S_FileName Blobs() { return S_FileName{fs.dir.Path() + "db_rec_blob.dat", &real}; }
   std::string DataPath() const { return fs.dir.Path() + "db_records.dat"; }
 
-  // 3 vehicles × 4 records of every kind on distinct days; one erased.
+  // 3 vehicles × 4 records of every kind on distinct days, the done records
+  // of vehicles 2 and 3 unpaid; one erased (a plan).
   void MakeStore() {
     TCustomRecDb db;
     db.Create(Data(), Blobs(), "<username>");
@@ -54,7 +58,7 @@ class SlotCacheTest : public ::testing::Test {
       for (int i = 0; i < 4; ++i) {
         Tzaznam r = TestRecord(car, 1 + i, 46000 + 10 * car + i, 1000 * i, "Výměna oleje");
         r.db.sortDate = i == 1 ? 46100 + car : 0;
-        r.db.flags = static_cast<uint32_t>(i & 1);
+        r.db.flags = static_cast<uint32_t>((i & 1) | (i == 0 && car != 1 ? uint32_t{kFlagUnpaid} : 0u));
         ASSERT_TRUE(db.CreateCarRecord(r, car, ""));
       }
     Tzaznam gone;
@@ -84,10 +88,23 @@ class SlotCacheTest : public ::testing::Test {
     fromCache = db.HeadsFromCache();
     return derived;
   }
-  // What a command that wants single vehicles sees, asked before anything
-  // else: each vehicle's records and count, and the last ID.
+  // What a command that wants single vehicles or the reminders sees, asked
+  // before anything else: each vehicle's records and count, the last ID, and
+  // the due lists, whole and in a window.
   static std::string VehicleView(TCustomRecDb& db) {
     std::string out = "last ID " + std::to_string(db.LastID()) + "\n";
+    for (const auto& [list, from, to] : {std::tuple{TDueList::PlansAndOrders, -700000, 3000000},
+                                         std::tuple{TDueList::UnpaidDone, -700000, 3000000},
+                                         std::tuple{TDueList::PlansAndOrders, 46020, 46102},
+                                         std::tuple{TDueList::UnpaidDone, 46030, 46030}}) {
+      std::vector<TDueHead> due;
+      db.LoadDueHeads(list, from, to, due);
+      out += list == TDueList::PlansAndOrders ? "plans" : "unpaid";
+      for (const TDueHead& d : due)
+        out += " " + std::to_string(d.slot) + ":" + std::to_string(d.day) + "/" + std::to_string(d.head.ID) + "/" +
+               std::to_string(d.head.carID) + "/" + std::to_string(d.head.kind) + "/" + std::to_string(d.head.flags);
+      out += "\n";
+    }
     for (int32_t car = 0; car <= 4; ++car) {
       AZaznamy records;
       const bool clean = db.LoadCarRecords(car, records);
@@ -155,6 +172,14 @@ TEST_F(SlotCacheTest, OpeningFromTheCacheGivesWhatAScanGives) {
   EXPECT_TRUE(lazily);
   EXPECT_EQ(view, ScannedView());
   EXPECT_NE(view.find("car 2 (3): 5/2/"), std::string::npos) << view;
+  // By due day: the orders of vehicles 1 to 3, then the plans by their
+  // effective dates; the erased plan (ID 6) in no list.
+  EXPECT_NE(view.find("plans 3:46013/4/1/4/1 7:46023/8/2/4/1 11:46033/12/3/4/1 1:46101/2/1/2/1 9:46103/10/3/2/1\n"
+                      "unpaid 4:46020/5/2/1/1 8:46030/9/3/1/1\n"
+                      "plans 7:46023/8/2/4/1 11:46033/12/3/4/1 1:46101/2/1/2/1\n"
+                      "unpaid 8:46030/9/3/1/1\n"),
+            std::string::npos)
+      << view;
 }
 
 TEST_F(SlotCacheTest, AChangedFileIsScannedAgainAndTheCacheRebuilt) {
@@ -301,9 +326,9 @@ TEST_F(SlotCacheTest, ADamagedPartOfTheIndexIsFoundWhenRead) {
   OpenAndDerive(fromCache);  // writes the cache
   const std::string cache = SlotCachePath(DataPath());
   std::string bytes = ReadFileBytes(cache);
-  // The index (8 + 4 × 51 + 4 × 1100 bytes) takes two blocks; the second
-  // holds the last vehicles' slots.
-  const size_t indexBytes = 8 + 4 * 51 + 4 * 1100;
+  // The index (8 + 4 × 51 + 4 × 1100 bytes, and 8 for two empty due lists)
+  // takes two blocks; the second holds the last vehicles' slots.
+  const size_t indexBytes = 8 + 4 * 51 + 4 * 1100 + 8;
   ASSERT_GT(indexBytes, kSlotCacheIndexBlock);
   const size_t indexAt = bytes.size() - 16 - indexBytes;
   bytes[indexAt + kSlotCacheIndexBlock + 100] ^= 0x04;
@@ -337,14 +362,16 @@ TEST_F(SlotCacheTest, ADamagedOrForeignCacheIsNotUsed) {
   ASSERT_FALSE(good.empty());
   const std::string view = ScannedView();
   // The cache ends with the heads (32 bytes for each of the 12 slots), the
-  // index of vehicles (8 + 4 × 5 + 4 × 11 bytes) and the index's one block
-  // checksum.
-  const size_t indexAt = good.size() - 8 - (8 + 4 * 5 + 4 * 11);
+  // index (of vehicles: 8 + 4 × 5 + 4 × 11 bytes; the due lists: 8 + 40 ×
+  // (5 + 2) bytes) and the index's one block checksum.
+  const size_t listsAt = good.size() - 8 - (8 + 40 * 7);
+  const size_t indexAt = listsAt - (8 + 4 * 5 + 4 * 11);
   const size_t headsAt = indexAt - 32 * 12;
   std::vector<std::pair<const char*, std::string>> bad = {
       {"a byte of a head changed", good},
       {"a byte of the vehicles' offsets changed", good},
       {"a byte of a vehicle's slots changed", good},
+      {"a byte of a due list's head changed", good},
       {"the index's checksum changed", good},
       {"a byte of the path changed", good},
       {"cut short", good.substr(0, good.size() - 5)},
@@ -354,9 +381,10 @@ TEST_F(SlotCacheTest, ADamagedOrForeignCacheIsNotUsed) {
   bad[0].second[headsAt + 5 * 32 + 12] ^= 0x01;
   bad[1].second[indexAt + 8 + 4 * 2] ^= 0x01;
   bad[2].second[indexAt + 8 + 4 * 5 + 4 * 6] ^= 0x01;
-  bad[3].second[good.size() - 3] ^= 0x10;
-  bad[4].second[headsAt - 3] ^= 0x20;
-  bad[7].second[0] = 'X';
+  bad[3].second[listsAt + 8 + 40 * 6 + 8 + 12] ^= 0x02;
+  bad[4].second[good.size() - 3] ^= 0x10;
+  bad[5].second[headsAt - 3] ^= 0x20;
+  bad[8].second[0] = 'X';
   for (const auto& [what, bytes] : bad) {
     SCOPED_TRACE(what);
     WriteFileBytes(cache, bytes);
@@ -367,6 +395,214 @@ TEST_F(SlotCacheTest, ADamagedOrForeignCacheIsNotUsed) {
     EXPECT_FALSE(fromCache);
     EXPECT_EQ(ReadFileBytes(cache), good);  // rebuilt at once: the file has been quiet
   }
+}
+
+// The reminders of stores opened from their caches come from the record
+// cache's due lists, without loading every head, and are the rows a scan of
+// the files gives, in every view and window. Writes interleaved: the store's
+// own are seen at once; another writer's leave an open store with what the
+// files held when it was opened, exactly as a store that scanned them then
+// (a listed record's slot since given to another record shows the row
+// without its description); the next opening sees them.
+TEST_F(SlotCacheTest, RemindersFromTheDueListsAreWhatAScanGives) {
+  const TDateTime today = EncodeDate(2026, 12, 13);
+  const int32_t todayNumber = static_cast<int32_t>(DayNumber(today));
+  TStoreOpenOptions options;
+  options.showMessages = false;
+  std::vector<int32_t> cars;
+  {
+    TStoreSet stores;
+    ASSERT_TRUE(OpenStores(stores, real, fs.dir.Path(), options));
+    const int32_t owner = AddTestOwner(stores, "Nováková", "nova@example.cz", "603 111 222");
+    for (int v = 0; v < 5; ++v)
+      cars.push_back(AddTestVehicle(stores, "1A" + std::to_string(v) + " 2345", v % 2 ? owner : -1));
+    const int32_t kinds[] = {kKindDone, kKindPlan, kKindPlanNoWarn, kKindOrder};
+    for (int i = 0; i < 80; ++i) {
+      // Some undated, some due by the effective date a plan by km gets, at
+      // times of day; a third unpaid.
+      const TDateTime date = i % 9 == 0 ? 0 : today - 60 + 1.5 * i + 0.25;
+      const int32_t sortDate = i % 5 == 0 ? todayNumber - 20 + i : 0;
+      AddTestRecord(stores, cars[static_cast<size_t>(i % 5)], kinds[i % 4], date, "Práce " + std::to_string(i),
+                    i % 3 == 0 ? kFlagUnpaid : 0u, sortDate);
+    }
+    AddTestRecord(stores, 777, kKindPlan, today, "Vozidlo mimo databázi");
+    stores.CloseAll();
+  }
+  auto open = [&](TStoreSet& stores, bool cached, bool readOnly) {
+    const TSlotCacheOptions kept = SlotCacheOptions();
+    if (!cached) {
+      SlotCacheOptions().folder = fs.dir.Path() + "no-cache";
+      SlotCacheOptions().minSlots = INT64_MAX;
+    }
+    TStoreOpenOptions o = options;
+    o.readOnly = readOnly;
+    ASSERT_TRUE(OpenStores(stores, real, fs.dir.Path(), o));
+    SlotCacheOptions() = kept;
+  };
+  struct TWindow {
+    TReminderView view;
+    int back, ahead;
+  };
+  const std::vector<TWindow> windows = {
+      {TReminderView::Planned, 30, 14}, {TReminderView::Planned, 0, 0},
+      {TReminderView::Planned, 5, 999999}, {TReminderView::Planned, kUnpaidViewDays, kUnpaidViewDays},
+      {TReminderView::Unpaid, kUnpaidViewDays, kUnpaidViewDays}, {TReminderView::Unpaid, 10, 10},
+  };
+  auto rows = [&](TStoreSet& stores) {
+    std::string out;
+    for (const TWindow& w : windows) {
+      TReminderScanSettings s;
+      s.view = w.view;
+      s.daysBack = w.back;
+      s.daysAhead = w.ahead;
+      s.today = today;
+      out += "--\n";
+      for (const TReminderRow& row : ScanReminders(*stores.cars, *stores.records, stores.customers.get(), s)) {
+        out += std::to_string(row.recordID) + " " + std::to_string(row.vehicleID);
+        for (int c = 0; c < kReminderColumnCount; ++c) out += "|" + ReminderCell(row, c);
+        out += "\n";
+      }
+    }
+    return out;
+  };
+  std::string scanned;
+  {
+    TStoreSet stores;
+    open(stores, false, true);
+    scanned = rows(stores);
+  }
+  EXPECT_NE(scanned.find("Nováková|nova@example.cz|603 111 222|Práce "), std::string::npos) << scanned;
+  EXPECT_EQ(scanned.find("mimo databázi"), std::string::npos) << scanned;
+  const std::string planned = scanned.substr(0, scanned.find("--\n", 3));
+  EXPECT_GT(std::count(planned.begin(), planned.end(), '\n'), 5);
+
+  WaitQuiet();
+  { TStoreSet stores; open(stores, true, true); }  // writes the caches
+  {
+    TStoreSet stores;
+    open(stores, true, true);
+    ASSERT_FALSE(stores.records->HeadsLoaded());
+    EXPECT_EQ(rows(stores), scanned);
+    EXPECT_FALSE(stores.records->HeadsLoaded());
+  }
+
+  // Another writer, while a store opened from the cache and one that
+  // scanned are open: a new plan due today, a listed plan erased and its
+  // slot given to a record of another vehicle.
+  TStoreSet lazy, atOpening;
+  open(lazy, true, true);
+  open(atOpening, false, true);
+  ASSERT_FALSE(lazy.records->HeadsLoaded());
+  int32_t erased = -1;
+  int erasedSlot = -1;
+  {
+    TStoreSet writer;
+    open(writer, false, false);
+    TReminderScanSettings s;
+    s.today = today;
+    const std::vector<TReminderRow> listed = ScanReminders(*writer.cars, *writer.records, writer.customers.get(), s);
+    ASSERT_FALSE(listed.empty());
+    erased = listed.back().recordID;
+    erasedSlot = writer.records->GetIndexForID(erased);
+    AZaznamy set;
+    ASSERT_TRUE(writer.records->LoadCarRecords(listed.back().vehicleID, set));
+    set.erase(std::find_if(set.begin(), set.end(), [&](const Tzaznam& r) { return r.db.ID == erased; }));
+    ASSERT_TRUE(writer.records->SaveCarRecords(listed.back().vehicleID, set));
+    ASSERT_TRUE(writer.records->LoadCarRecords(cars[0], set));
+    Tzaznam reused = TestRecord(cars[0], kKindDone, today - 3, -1, "Na uvolněném místě");
+    reused.db.invoiceNrText = "F-2026-99";
+    set.push_back(reused);
+    ASSERT_TRUE(writer.records->SaveCarRecords(cars[0], set));
+    ASSERT_EQ(writer.records->GetIndexForID(set.back().db.ID), erasedSlot);
+    AddTestRecord(writer, cars[1], kKindPlan, today, "Nový plán");
+    writer.CloseAll();
+  }
+  const std::string snapshot = rows(lazy);
+  EXPECT_EQ(snapshot, rows(atOpening));
+  EXPECT_FALSE(lazy.records->HeadsLoaded());
+  EXPECT_EQ(snapshot.find("Nový plán"), std::string::npos);
+  EXPECT_EQ(snapshot.find("Na uvolněném místě"), std::string::npos);
+  const size_t erasedRow = snapshot.find("\n" + std::to_string(erased) + " ");
+  ASSERT_NE(erasedRow, std::string::npos) << snapshot;
+  const std::string erasedLine = snapshot.substr(erasedRow, snapshot.find('\n', erasedRow + 1) - erasedRow);
+  EXPECT_EQ(erasedLine.find("Práce"), std::string::npos) << erasedLine;
+  EXPECT_EQ(erasedLine.find("F-2026-99"), std::string::npos) << erasedLine;
+  lazy.CloseAll();
+  atOpening.CloseAll();
+  std::string now;
+  {
+    TStoreSet stores;
+    open(stores, false, true);
+    now = rows(stores);
+  }
+  EXPECT_NE(now.find("Nový plán"), std::string::npos);
+  EXPECT_EQ(now.find("\n" + std::to_string(erased) + " "), std::string::npos);
+  {
+    TStoreSet stores;
+    open(stores, true, true);  // the cache no longer matches: scanned
+    EXPECT_EQ(rows(stores), now);
+  }
+
+  // The store's own writes, to a store opened from the cache.
+  WaitQuiet();
+  { TStoreSet stores; open(stores, true, true); }  // caches the new state
+  TStoreSet own;
+  open(own, true, false);
+  ASSERT_FALSE(own.records->HeadsLoaded());
+  EXPECT_EQ(rows(own), now);
+  const int32_t added = AddTestRecord(own, cars[2], kKindOrder, today + 1, "Vlastní zakázka");
+  const std::string after = rows(own);
+  EXPECT_NE(after.find("\n" + std::to_string(added) + " " + std::to_string(cars[2]) + "|" + DateText(today + 1)),
+            std::string::npos)
+      << after;
+  own.CloseAll();
+  TStoreSet reopened;
+  open(reopened, false, true);
+  EXPECT_EQ(rows(reopened), after);
+}
+
+// Due lists spread over several checked blocks of the index: a damaged
+// block found only when a window is read makes the store read the file,
+// answer as a scan does, and write the cache anew.
+TEST_F(SlotCacheTest, ADamagedDueListFoundWhenReadFallsBackToTheFile) {
+  {
+    TCustomRecDb db;
+    db.Create(Data(), Blobs(), "<username>");
+    for (int32_t car = 1; car <= 20; ++car)
+      for (int i = 0; i < 15; ++i) {
+        Tzaznam r = TestRecord(car, i % 2 ? kKindPlan : kKindOrder, 46000 + 7 * i + car, i, "Plán " + std::to_string(i));
+        ASSERT_TRUE(db.CreateCarRecord(r, car, ""));
+      }
+  }
+  WaitQuiet();
+  bool fromCache = false;
+  OpenAndDerive(fromCache);  // writes the cache
+  const std::string expected = ScannedView();
+  const std::string cache = SlotCachePath(DataPath());
+  std::string bytes = ReadFileBytes(cache);
+  // Index: 8 + 4 × 21 + 4 × 300 bytes of vehicles, then 8 + 40 × 300 of
+  // lists: four blocks, the last all plans due latest.
+  const size_t indexBytes = 8 + 4 * 21 + 4 * 300 + 8 + 40 * 300;
+  ASSERT_EQ(indexBytes / kSlotCacheIndexBlock, 3u);
+  const size_t indexAt = bytes.size() - 8 * 4 - indexBytes;
+  bytes[indexAt + indexBytes - 30] ^= 0x08;
+  WriteFileBytes(cache, bytes);
+
+  TCustomRecDb db;
+  db.Create(Data(), Blobs(), "<username>", true);
+  ASSERT_FALSE(db.HeadsLoaded());
+  std::vector<TDueHead> due;
+  db.LoadDueHeads(TDueList::PlansAndOrders, 46000, 46010, due);  // in the first blocks of the lists
+  EXPECT_EQ(due.size(), 13u);
+  EXPECT_FALSE(db.HeadsLoaded());
+  db.LoadDueHeads(TDueList::PlansAndOrders, 46000, 47000, due);
+  EXPECT_TRUE(db.HeadsLoaded());
+  EXPECT_EQ(due.size(), 300u);
+  EXPECT_EQ(VehicleView(db), expected);
+  EXPECT_NE(ReadFileBytes(cache), bytes);  // written anew
+  bool lazily = false;
+  EXPECT_EQ(OpenAndView(lazily), expected);
+  EXPECT_TRUE(lazily);
 }
 
 // The heads in memory follow every write of the open store at once: the
