@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times the desktop start on a data folder: from launch until the planned
-# service window is visible, with the peak memory of the whole run.
+# service window is visible (wall time and the program's processor time),
+# with the peak memory of the whole run.
 #   bench/desktop-start.sh DATA_FOLDER [RUNS] [DISPLAY]
 # DATA_FOLDER is used as the per-user data folder and written to (caches,
 # settings, trace log): give it a copy, never the generated original.
@@ -32,6 +33,7 @@ for ((run = 1; run <= runs; ++run)); do
     [[ -z $pid ]] && pid=$(pgrep -P "$timer" || true)
     sleep 0.005
   done
+  [[ -z $pid ]] && pid=$(pgrep -P "$timer" || true)
   # The program's own processor time until then (user + system, all its
   # threads): unlike the wall time it does not grow with the machine's load.
   ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)
