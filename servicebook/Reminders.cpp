@@ -254,6 +254,8 @@ std::vector<TReminderRow> ScanReminders(TCustomCarDb& cars, TCustomRecDb& record
   constexpr int32_t kUnread = INT32_MIN;
   std::vector<int32_t> texts(places.size(), kUnread);  // the description's blob
   TzaznamDb fields;
+  int32_t dateDay = 0;
+  std::string dateText;
   for (size_t first = 0; first < places.size(); first += kPart) {
     const size_t end = std::min(places.size(), first + kPart);
     bySlot.clear();
@@ -292,7 +294,12 @@ std::vector<TReminderRow> ScanReminders(TCustomCarDb& cars, TCustomRecDb& record
       row.kind = d.head.kind;
       row.dueDay = d.day;
       row.overdue = row.dueDay < today;
-      row.date = (row.overdue ? "* " : "") + DateText(row.dueDay);
+      // Rows come by day: each day's text is made once.
+      if (row.dueDay != dateDay || dateText.empty()) {
+        dateDay = row.dueDay;
+        dateText = (row.overdue ? "* " : "") + DateText(row.dueDay);
+      }
+      row.date = dateText;
       const TVehicleColumns& c = columns[columnOf[places[r].vehicle]];
       row.vehicle = c.vehicle;
       row.customer = c.customer;

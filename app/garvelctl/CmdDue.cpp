@@ -16,12 +16,13 @@ namespace {
 
 const char* const kUsage = "Použití: garvelctl due SLOŽKA [--back N --ahead N | --unpaid] [--today D.M.RRRR]\n";
 
-// A cell on one line: tabs and line breaks would split the row.
-std::string Cell(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-  return out;
+// Appends a cell on one line: tabs and line breaks would split the row, and
+// a NUL byte from a damaged text would end it.
+void AppendCell(std::string& line, const std::string& text) {
+  const size_t at = line.size();
+  line += text;
+  for (size_t i = at; i < line.size(); ++i)
+    if (line[i] == '\t' || line[i] == '\r' || line[i] == '\n' || line[i] == '\0') line[i] = ' ';
 }
 
 bool DaysOption(const TArgs& args, const char* name, int& days) {
@@ -71,8 +72,12 @@ int CmdDue(int argc, char** argv) {
   std::printf("%s\n", line.c_str());
   for (const TReminderRow& row : rows) {
     line.clear();
-    for (int c = 0; c < kReminderColumnCount; ++c) line += (c ? "\t" : "") + Cell(ReminderCell(row, c));
-    std::printf("%s\n", line.c_str());
+    for (int c = 0; c < kReminderColumnCount; ++c) {
+      if (c) line += '\t';
+      AppendCell(line, ReminderCell(row, c));
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
   }
   return 0;
 }

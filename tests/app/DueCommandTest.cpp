@@ -20,7 +20,7 @@ TEST(DueCommand, ListsTheReminderRows) {
     const int32_t car = AddTestVehicle(stores, "1A2 3456", AddTestOwner(stores, "Novák", "novak@example.cz"));
     const TDateTime today = EncodeDate(2024, 5, 15);
     AZaznamy set;
-    auto add = [&](int32_t kind, int days, const char* text, uint32_t flags) {
+    auto add = [&](int32_t kind, int days, const std::string& text, uint32_t flags) {
       Tzaznam r;
       InitRecord(r, car, kind);
       r.db.date = today + days;
@@ -33,6 +33,9 @@ TEST(DueCommand, ListsTheReminderRows) {
     add(kKindPlan, 15, "Brzdy", 0);
     add(kKindOrder, 3, "Pneu\tzimní", 0);
     add(kKindDone, -400, "Světla", kFlagUnpaid);
+    // A NUL byte in a text ends no row.
+    static const char kNul[] = "Kola\0zimní";
+    add(kKindOrder, 4, std::string(kNul, sizeof kNul - 1), 0);
     stores.records->SaveCarRecords(car, set);
     stores.CloseAll();
   }
@@ -42,7 +45,8 @@ TEST(DueCommand, ListsTheReminderRows) {
   EXPECT_EQ(due.out,
             "Datum\tVozidlo\tZákazník\tE-mail\tTelefon\tPopis\tCena\tFaktura\n"
             "* 15.04.2024\tŠkoda 0 - 1A2 3456\tNovák\tnovak@example.cz\t\tOlej, filtr\t\t\n"
-            "18.05.2024\tŠkoda 0 - 1A2 3456\tNovák\tnovak@example.cz\t\tPneu zimní\t\t\n");
+            "18.05.2024\tŠkoda 0 - 1A2 3456\tNovák\tnovak@example.cz\t\tPneu zimní\t\t\n"
+            "19.05.2024\tŠkoda 0 - 1A2 3456\tNovák\tnovak@example.cz\t\tKola zimní\t\t\n");
   EXPECT_EQ(CountLinesStartingWith(RunGarvelctl("due " + db + " --back 0 --ahead 15").out, "30.05.2024\t"), 1u);
   due = RunGarvelctl("due " + db + " --unpaid");
   EXPECT_EQ(CountLinesStartingWith(due.out, "* 11.04.2023\t"), 1u) << due.out;
