@@ -194,7 +194,7 @@ constexpr uint32_t kIDCacheLayout = 0x49445331;  // "IDS1"
 
 bool TCustomDb::LoadScannedSlots(int64_t slots, const TFileStamp& stamp, std::vector<int32_t>& ids) {
   std::vector<uint8_t> cached;
-  if (slots < SlotCacheOptions().minSlots || !ReadSlotCache(MainPath(), stamp, kIDCacheLayout, 4, slots, cached))
+  if (!SlotCacheWanted(slots, stamp.size) || !ReadSlotCache(MainPath(), stamp, kIDCacheLayout, 4, slots, cached))
     return false;
   ids.resize(static_cast<size_t>(slots));
   for (size_t slot = 0; slot < ids.size(); ++slot) ids[slot] = DecodeInt32(cached.data() + 4 * slot);
@@ -202,7 +202,7 @@ bool TCustomDb::LoadScannedSlots(int64_t slots, const TFileStamp& stamp, std::ve
 }
 
 void TCustomDb::ScanComplete(const TFileStamp& stamp) {
-  if (Count() < SlotCacheOptions().minSlots) return;
+  if (!SlotCacheWanted(Count(), stamp.size)) return;
   std::vector<uint8_t> bytes(4 * ids_.size());
   for (size_t slot = 0; slot < ids_.size(); ++slot) EncodeInt32(bytes.data() + 4 * slot, ids_[slot]);
   WriteSlotCache(MainPath(), stamp, kIDCacheLayout, 4, Count(), bytes);

@@ -130,6 +130,11 @@ TSlotCacheOptions& SlotCacheOptions() {
   return options;
 }
 
+bool SlotCacheWanted(int64_t slots, int64_t bytes) {
+  const TSlotCacheOptions& o = SlotCacheOptions();
+  return slots >= o.minSlots || bytes >= o.minBytes;
+}
+
 std::string SlotCachePath(const std::string& dataPath) {
   const std::string folder = CacheFolder();
   if (folder.empty()) return "";
@@ -262,7 +267,7 @@ bool ReadSlotCache(const std::string& dataPath, const TFileStamp& stamp, uint32_
 bool WriteSlotCache(const std::string& dataPath, const TFileStamp& stamp, uint32_t layout, uint32_t bytesPerSlot,
                     int64_t slots, const std::vector<uint8_t>& data, const std::vector<uint8_t>& index) {
   const TSlotCacheOptions& o = SlotCacheOptions();
-  if (slots < o.minSlots || data.size() != static_cast<size_t>(slots) * bytesPerSlot) return false;
+  if (!SlotCacheWanted(slots, stamp.size) || data.size() != static_cast<size_t>(slots) * bytesPerSlot) return false;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const int64_t nowNs = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;

@@ -38,12 +38,20 @@ struct TFileStamp {
 bool StampOfFile(int fd, TFileStamp& stamp);
 
 struct TSlotCacheOptions {
-  int64_t minSlots = 4096;         // smaller files are scanned quickly enough
+  // Files with fewer slots and fewer bytes are scanned quickly enough. A scan
+  // touches every page of a file of wide slots, so bytes count as well: a
+  // table of a few thousand customers costs a command that reads one vehicle
+  // more than the rest of its work.
+  int64_t minSlots = 4096;
+  int64_t minBytes = 512 << 10;
   int64_t quietNs = 1000000000LL;  // the file unchanged this long before a cache is written
   std::string folder;              // empty: $GARVEL_CACHE_DIR, $XDG_CACHE_HOME/Garvel or ~/.cache/Garvel
 };
 // Process-wide; tests shorten the times and choose the folder.
 TSlotCacheOptions& SlotCacheOptions();
+
+// Whether a data file of `slots` slots and `bytes` bytes is worth a cache.
+bool SlotCacheWanted(int64_t slots, int64_t bytes);
 
 // The cache file of a data file (by its absolute path).
 std::string SlotCachePath(const std::string& dataPath);

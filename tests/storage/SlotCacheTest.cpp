@@ -820,4 +820,45 @@ TEST_F(SlotCacheTest, APlainTableTakesItsIDsFromTheCacheWhileTheFileIsAsItWas) {
   EXPECT_TRUE(fromCache);
 }
 
+// A small table of wide slots costs a scan of every page: it is cached by
+// its bytes as well as by its number of slots, for reading and for writing
+// alike.
+TEST_F(SlotCacheTest, APlainTableIsCachedByItsSlotsOrByItsBytes) {
+  const std::string path = fs.dir.Path() + "plain.dat";
+  const S_FileName file{path, &real};
+  const std::string blank(96, '\0');
+  {
+    TCustomDb db;
+    db.Create(file, 96, blank, "<username>", "TST");
+    for (int i = 0; i < 6; ++i) {
+      std::string r = blank;
+      ASSERT_TRUE(db.CreateRecord(r, ""));
+    }
+  }
+  const int64_t bytes = TCustomDb::kHeaderSize + 6 * 96;
+  WaitQuiet();
+  struct TCase {
+    int64_t minSlots, minBytes;
+    bool cached;
+  };
+  const TCase cases[] = {
+      {7, INT64_MAX, false}, {6, INT64_MAX, true}, {7, bytes + 1, false}, {7, bytes, true}, {1, 1, true},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("minSlots " + std::to_string(c.minSlots) + ", minBytes " + std::to_string(c.minBytes));
+    SlotCacheOptions().folder = fs.dir.Path() + "cache" + std::to_string(++n);
+    SlotCacheOptions().minSlots = c.minSlots;
+    SlotCacheOptions().minBytes = c.minBytes;
+    for (int opening = 0; opening < 2; ++opening) {
+      TCustomDb db;
+      db.Create(file, 96, blank, "<username>", "TST", true);
+      EXPECT_EQ(db.IDsFromCache(), c.cached && opening == 1);
+      EXPECT_EQ(db.Count(), 6);
+      EXPECT_EQ(db.GetIndexForID(4), 3);
+    }
+    EXPECT_EQ(PathExists(SlotCachePath(path)), c.cached);
+  }
+}
+
 }  // namespace
