@@ -3,9 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <cwctype>
-#include <iconv.h>
-#include <locale.h>
 #include <unordered_map>
 
 namespace {
@@ -18,46 +15,63 @@ struct Cp1250Tables {
   std::unordered_map<char32_t, unsigned char> fromUnicode;
 };
 
-char32_t DecodeByteWithIconv(iconv_t cd, unsigned char byte) {
-  char in = static_cast<char>(byte);
-  char32_t out = 0;
-  char* inPtr = &in;
-  size_t inLeft = 1;
-  char* outPtr = reinterpret_cast<char*>(&out);
-  size_t outLeft = sizeof(out);
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || outLeft != 0)
-    return byte;  // undefined in the code page: the C1 control of the same value
-  return out;
+// The code points of bytes 0x80..0xFF. Windows-1250 has not changed since
+// 1998; kept here rather than asked of the C library's converter at every
+// start, which loads two converter modules, and without which every
+// accented letter would silently become a C1 control.
+constexpr char32_t kHighHalf[128] = {
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,  // 88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,  // 98
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,  // A0
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,  // A8
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,  // B8
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,  // C0
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,  // C8
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,  // D0
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,  // D8
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,  // E0
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,  // E8
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,  // F0
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // F8
+};
+
+// The capital of a byte's letter where the code page holds it; the byte
+// itself otherwise (ß, µ and the signs have none here).
+unsigned char UpperOf(unsigned char b) {
+  if (b >= 'a' && b <= 'z') return static_cast<unsigned char>(b - 0x20);
+  // à..þ sit 0x20 above their capitals, as in Latin-1; ÷ (0xF7) and ˙ (0xFF)
+  // are no letters.
+  if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<unsigned char>(b - 0x20);
+  switch (b) {
+    case 0x9A: return 0x8A;  // š
+    case 0x9C: return 0x8C;  // ś
+    case 0x9D: return 0x8D;  // ť
+    case 0x9E: return 0x8E;  // ž
+    case 0x9F: return 0x8F;  // ź
+    case 0xB3: return 0xA3;  // ł
+    case 0xB9: return 0xA5;  // ą
+    case 0xBA: return 0xAA;  // ş
+    case 0xBE: return 0xBC;  // ľ
+    case 0xBF: return 0xAF;  // ż
+    default: return b;
+  }
 }
 
 Cp1250Tables BuildTables() {
   Cp1250Tables t;
-  iconv_t cd = iconv_open("UTF-32LE", "CP1250");
   for (int b = 0; b < 256; ++b) {
-    char32_t cp = static_cast<char32_t>(b);
-    if (b >= 0x80 && cd != reinterpret_cast<iconv_t>(-1)) cp = DecodeByteWithIconv(cd, static_cast<unsigned char>(b));
+    const char32_t cp = b < 0x80 ? static_cast<char32_t>(b) : kHighHalf[b - 0x80];
     t.toUnicode[b] = cp;
     t.fromUnicode.emplace(cp, static_cast<unsigned char>(b));
     std::string seq;
     AppendUtf8(seq, cp);
     t.utf8[b][0] = static_cast<char>(seq.size());
     for (size_t k = 0; k < seq.size() && k < 3; ++k) t.utf8[b][k + 1] = t.utf8Bytes[b][k] = seq[k];
+    t.upper[b] = UpperOf(static_cast<unsigned char>(b));
   }
-  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-
-  // Case mapping from the C library's Unicode tables, whatever the host locale.
-  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  for (int b = 0; b < 256; ++b) {
-    t.upper[b] = static_cast<unsigned char>(b);
-    char32_t cp = t.toUnicode[b];
-    char32_t up = cp;
-    if (cp >= 'a' && cp <= 'z') up = cp - 32;
-    else if (utf8 != static_cast<locale_t>(nullptr)) up = static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), utf8));
-    auto it = t.fromUnicode.find(up);
-    if (it != t.fromUnicode.end()) t.upper[b] = it->second;
-  }
-  if (utf8 != static_cast<locale_t>(nullptr)) freelocale(utf8);
   return t;
 }
 

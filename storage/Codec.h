@@ -5,8 +5,8 @@
 // fields, blobs, INI files, templates, CSV, logs, URL coding, the password
 // hash) it is Windows-1250. This module is the only place that converts.
 //
-// The byte <-> code point table comes from the C library's iconv "CP1250"
-// converter, read once. The five bytes that Windows-1250 leaves undefined
+// The byte <-> code point table is Windows-1250's own (the same as the C
+// library's iconv "CP1250" converter). The five bytes that Windows-1250 leaves undefined
 // (0x81, 0x83, 0x88, 0x90, 0x98) map to the C1 control characters of the same
 // value, as the Windows converter does, so every byte survives a round trip.
 // A character that Windows-1250 cannot hold becomes "?".

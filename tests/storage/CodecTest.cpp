@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+#include <locale.h>
+
+#include <cwctype>
+
 #include "storage/Codec.h"
 
 TEST(Codec, EveryByteRoundTrips) {
@@ -38,6 +43,37 @@ TEST(Codec, UpperCaseFollowsTheCodePage) {
   };
   EXPECT_EQ(up("příliš žluťoučký kůň úpěl ďábelské ódy"), "PŘÍLIŠ ŽLUŤOUČKÝ KŮŇ ÚPĚL ĎÁBELSKÉ ÓDY");
   EXPECT_EQ(up("ß÷µ"), "ß÷µ");  // no capital in the code page
+}
+
+// The code page and its capitals are the program's own tables; the C
+// library's converter and Unicode case rules must agree with them on every
+// byte (its undefined bytes are the C1 controls of the same value).
+TEST(Codec, TablesAgreeWithTheCLibrary) {
+  iconv_t cd = iconv_open("UTF-32LE", "CP1250");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  ASSERT_NE(utf8, static_cast<locale_t>(nullptr));
+  char32_t library[256];
+  for (int b = 0; b < 256; ++b) {
+    char in = static_cast<char>(b);
+    char32_t out = 0;
+    char* inPtr = &in;
+    char* outPtr = reinterpret_cast<char*>(&out);
+    size_t inLeft = 1, outLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const bool defined = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) && outLeft == 0;
+    library[b] = defined ? out : static_cast<char32_t>(b);
+    EXPECT_EQ(Cp1250ToUnicode(static_cast<unsigned char>(b)), library[b]) << "byte " << b;
+  }
+  for (int b = 0; b < 256; ++b) {
+    const char32_t capital = static_cast<char32_t>(towupper_l(static_cast<wint_t>(library[b]), utf8));
+    int expected = b;
+    for (int c = 0; c < 256; ++c)
+      if (library[c] == capital) expected = c;
+    EXPECT_EQ(Cp1250Upper(static_cast<unsigned char>(b)), expected) << "byte " << b;
+  }
+  freelocale(utf8);
+  iconv_close(cd);
 }
 
 // Long texts are converted eight bytes at a time: every length and every
