@@ -1,8 +1,5 @@
 #include "documents/IsdocExport.h"
 
-#include <libxml/tree.h>
-#include <libxml/xmlsave.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +18,7 @@
 #include "storage/TextFiles.h"
 #include "storage/TextUtils.h"
 #include "storage/UrlCoding.h"
+#include "storage/XmlLibrary.h"
 
 namespace {
 
@@ -53,29 +51,39 @@ std::string XmlText(const std::string& text) {
 
 class TWriter {
  public:
-  TWriter() : doc_(xmlNewDoc(BAD_CAST "1.0"), &xmlFreeDoc) {}
+  TWriter() : lib_(Library()), doc_(lib_.NewDoc(BAD_CAST "1.0"), lib_.FreeDoc) {}
   xmlNodePtr Root(const char* name) {
-    xmlNodePtr root = xmlNewDocNode(doc_.get(), nullptr, BAD_CAST name, nullptr);
-    xmlDocSetRootElement(doc_.get(), root);
-    ns_ = xmlNewNs(root, BAD_CAST kNamespace, nullptr);
-    xmlSetNs(root, ns_);
+    xmlNodePtr root = lib_.NewDocNode(doc_.get(), nullptr, BAD_CAST name, nullptr);
+    lib_.DocSetRootElement(doc_.get(), root);
+    ns_ = lib_.NewNs(root, BAD_CAST kNamespace, nullptr);
+    lib_.SetNs(root, ns_);
     return root;
   }
-  xmlNodePtr Add(xmlNodePtr parent, const char* name) { return xmlNewChild(parent, ns_, BAD_CAST name, nullptr); }
+  xmlNodePtr Add(xmlNodePtr parent, const char* name) { return lib_.NewChild(parent, ns_, BAD_CAST name, nullptr); }
   xmlNodePtr Add(xmlNodePtr parent, const char* name, const std::string& text) {
     // xmlNewTextChild escapes the text.
-    return xmlNewTextChild(parent, ns_, BAD_CAST name, BAD_CAST XmlText(text).c_str());
+    return lib_.NewTextChild(parent, ns_, BAD_CAST name, BAD_CAST XmlText(text).c_str());
+  }
+  void Attribute(xmlNodePtr node, const char* name, const char* value) {
+    lib_.NewProp(node, BAD_CAST name, BAD_CAST value);
   }
   std::string Text() {
     xmlChar* buffer = nullptr;
     int size = 0;
-    xmlDocDumpFormatMemoryEnc(doc_.get(), &buffer, &size, "UTF-8", 1);
+    lib_.DocDumpFormatMemoryEnc(doc_.get(), &buffer, &size, "UTF-8", 1);
     std::string out(reinterpret_cast<const char*>(buffer), buffer ? static_cast<size_t>(size) : 0);
-    xmlFree(buffer);
+    lib_.Free(buffer);
     return out;
   }
 
  private:
+  static const TXmlLibrary& Library() {
+    std::string why;
+    const TXmlLibrary* lib = Xml(&why);
+    if (!lib) throw EGarvelError(why);
+    return *lib;
+  }
+  const TXmlLibrary& lib_;
   std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc_;
   xmlNsPtr ns_ = nullptr;
 };
@@ -202,7 +210,7 @@ std::string IsdocXml(const TIsdocInput& input) {
   const TBuiltDocument& built = input.built;
   TWriter w;
   xmlNodePtr root = w.Root("Invoice");
-  xmlNewProp(root, BAD_CAST "version", BAD_CAST "6.0.2");
+  w.Attribute(root, "version", "6.0.2");
   w.Add(root, "DocumentType", DotInteger(input.documentType));
   w.Add(root, "ID", input.number);
   w.Add(root, "UUID", input.uuid);
@@ -317,6 +325,9 @@ std::vector<TIsdocResult> ExportIsdoc(TStoreSet& stores, TDocumentKind kind, con
                                       const std::string& dir, const std::function<bool(size_t, size_t)>& progress) {
   std::vector<TIsdocResult> results;
   const std::string folder = EnsureTrailing(dir, '/');
+  // Without the XML library no document can be written: each says why.
+  std::string noLibrary;
+  Xml(&noLibrary);
   for (size_t i = 0; i < rows.size(); ++i) {
     if (progress && !progress(i, rows.size())) break;
     const TDocumentRow& row = rows[i];
@@ -324,6 +335,10 @@ std::vector<TIsdocResult> ExportIsdoc(TStoreSet& stores, TDocumentKind kind, con
     result.number = row.plainNumber;
     results.push_back(result);
     TIsdocResult& r = results.back();
+    if (!noLibrary.empty()) {
+      r.problem = noLibrary;
+      continue;
+    }
     const std::string text = ReadTextFile(VirtualFile(row.path), "");
     if (text.empty()) {
       r.problem = "doklad nelze přečíst";

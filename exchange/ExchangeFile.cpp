@@ -13,11 +13,13 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string FaultText(TXmlFault fault, const std::string& name) {
+std::string FaultText(const EXmlError& e, const std::string& name) {
   const std::string quoted = "Soubor \"" + name + "\"";
-  switch (fault) {
+  switch (e.Fault()) {
     case TXmlFault::Missing: return quoted + " nebyl nalezen.";
     case TXmlFault::Unreadable: return quoted + " nelze přečíst.";
+    // The file may be sound: it is the program that cannot read XML now.
+    case TXmlFault::NoLibrary: return quoted + " nelze přečíst: " + e.what() + ". Nic nebylo změněno.";
     case TXmlFault::TooLarge: return quoted + " je příliš velký na datový soubor. Nic nebylo změněno.";
     default: return quoted + " není platný datový soubor. Nic nebylo změněno.";
   }
@@ -47,7 +49,7 @@ bool LoadExchangeFile(const S_FileName& file, TDeserializedData& data, std::stri
     data = std::move(reader.data);
     return true;
   } catch (const EXmlError& e) {
-    error = FaultText(e.Fault(), name);
+    error = FaultText(e, name);
     detail = e.what();
     return false;
   }

@@ -6,6 +6,7 @@
 #include "storage/FileSystemSetup.h"
 #include "exchange/IdentityHash.h"
 #include "exchange/WebService.h"
+#include "exchange/XmlDocument.h"
 #include "servicebook/MailPlaceholders.h"
 #include "shell/Config.h"
 #include "storage/Notifier.h"
@@ -15,6 +16,22 @@ std::string SendRecordsMailText(const std::string& text, const std::string& down
                                 const Tautomobil& vehicle) {
   return ReplaceProgramUrl(ReplaceVehiclePlaceholders(ReplaceAll(text, "%URL", downloadAddress), vehicle));
 }
+
+namespace {
+
+// The exchange document of `what`; false, said in Czech, when the XML
+// library cannot be loaded.
+bool ExchangeDocument(const TExchangeExport& what, std::string& document) {
+  try {
+    document = BuildExchangeDocument(what);
+    return true;
+  } catch (const EXmlError& e) {
+    ShowError(std::string("Datový soubor nelze vytvořit: ") + e.what());
+    return false;
+  }
+}
+
+}  // namespace
 
 const char* const kRecordNotSaved =
     "Záznam ještě není uložen v databázi, a proto jej nelze odeslat. Uložte prosím nejprve změny vozidla.";
@@ -37,7 +54,9 @@ TSendRecordResult SendRecordToOwner(const TServiceBookView& view, bool withOwner
   what.withOwner = withOwner;
   what.withVehicle = withVehicle;
   what.records = {{static_cast<size_t>(view.selected), &record}};
-  const std::string address = web.UploadFile(ExchangeFileName(vehicle), BuildExchangeDocument(what));
+  std::string document;
+  if (!ExchangeDocument(what, document)) return TSendRecordResult::UploadFailed;
+  const std::string address = web.UploadFile(ExchangeFileName(vehicle), document);
   if (address.empty()) {
     ShowError("Nahrávání souboru na server selhalo.");
     return TSendRecordResult::UploadFailed;
@@ -120,8 +139,7 @@ bool BuildRecordsDocument(const TServiceBookView& view, bool allRecords, bool wi
     }
     what.records.emplace_back(index, &record);
   }
-  document = BuildExchangeDocument(what);
-  return true;
+  return ExchangeDocument(what, document);
 }
 
 bool SaveRecordsFile(const TServiceBookView& view, bool allRecords, bool withOwner, bool withVehicle,

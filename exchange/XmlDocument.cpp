@@ -1,9 +1,5 @@
 #include "exchange/XmlDocument.h"
 
-#include <libxml/parser.h>
-#include <libxml/xmlreader.h>
-#include <libxml/tree.h>
-#include <libxml/xmlerror.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,15 +7,26 @@
 
 #include "storage/File.h"
 #include "storage/NumberText.h"
+#include "storage/XmlLibrary.h"
 
 namespace {
+
+// The XML library; whatever holds a document or a node has it loaded.
+const TXmlLibrary& Lib() { return XmlLoaded(); }
+
+// Before a document is made or read: without the library the document
+// fails as one that cannot be read, and says why.
+void RequireXmlLibrary() {
+  std::string why;
+  if (!Xml(&why)) throw EXmlError(TXmlFault::NoLibrary, why);
+}
 
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
 std::string Owned(xmlChar* text) {
   if (!text) return "";
   std::string s(reinterpret_cast<const char*>(text));
-  xmlFree(text);
+  Lib().Free(text);
   return s;
 }
 
@@ -37,7 +44,7 @@ bool HasDoctypeOrNul(std::string_view text) {
 }
 
 std::string LastParserError() {
-  const xmlError* e = xmlGetLastError();
+  const xmlError* e = Lib().GetLastError();
   if (!e || !e->message) return "not well-formed XML";
   std::string message = e->message;
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
@@ -50,11 +57,11 @@ std::string Tabs(int count) { return std::string(static_cast<size_t>(std::max(co
 
 }  // namespace
 
-void C_XMLDocument::TDocFree::operator()(_xmlDoc* doc) const { xmlFreeDoc(doc); }
+void C_XMLDocument::TDocFree::operator()(_xmlDoc* doc) const { Lib().FreeDoc(doc); }
 
-C_XMLDocument::C_XMLDocument() : doc_(xmlNewDoc(X("1.0"))) {
-  xmlNodePtr root = xmlNewDocNode(doc_.get(), nullptr, X("Root"), nullptr);
-  xmlDocSetRootElement(doc_.get(), root);
+C_XMLDocument::C_XMLDocument() : doc_((RequireXmlLibrary(), Lib().NewDoc(X("1.0")))) {
+  xmlNodePtr root = Lib().NewDocNode(doc_.get(), nullptr, X("Root"), nullptr);
+  Lib().DocSetRootElement(doc_.get(), root);
 }
 
 std::string ReadXmlFileBytes(const S_FileName& file) {
@@ -75,32 +82,33 @@ void ReadTopElements(std::string_view text, const std::string& expectedRoot, std
   rootName.clear();
   if (text.size() > kMaxXmlBytes) throw EXmlError(TXmlFault::TooLarge, "Document too large for an exchange file");
   if (HasDoctypeOrNul(text)) throw EXmlError(TXmlFault::Doctype, "Document type declarations are not accepted");
-  xmlResetLastError();
+  RequireXmlLibrary();
+  Lib().ResetLastError();
   // The options of FromText: nothing fetched, no entity substituted, no DTD.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   std::unique_ptr<xmlTextReader, void (*)(xmlTextReaderPtr)> reader(
-      xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options), xmlFreeTextReader);
+      Lib().ReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options), Lib().FreeTextReader);
   if (!reader) throw EXmlError(TXmlFault::Malformed, "Cannot start reading the document");
   bool seenRoot = false;
-  int ret = xmlTextReaderRead(reader.get());
+  int ret = Lib().TextReaderRead(reader.get());
   while (ret == 1) {
-    const int type = xmlTextReaderNodeType(reader.get());
-    const int depth = xmlTextReaderDepth(reader.get());
+    const int type = Lib().TextReaderNodeType(reader.get());
+    const int depth = Lib().TextReaderDepth(reader.get());
     if (type == XML_READER_TYPE_DOCUMENT_TYPE)
       throw EXmlError(TXmlFault::Doctype, "Document type declarations are not accepted");
     if (type == XML_READER_TYPE_ELEMENT && depth == 0) {
       seenRoot = true;
-      const xmlChar* name = xmlTextReaderConstName(reader.get());
+      const xmlChar* name = Lib().TextReaderConstName(reader.get());
       rootName = name ? reinterpret_cast<const char*>(name) : "";
       if (rootName != expectedRoot) return;
     } else if (type == XML_READER_TYPE_ELEMENT && depth == 1) {
-      xmlNodePtr node = xmlTextReaderExpand(reader.get());
+      xmlNodePtr node = Lib().TextReaderExpand(reader.get());
       if (!node) break;  // the element is not well-formed
       each(TXmlNode(node));
-      ret = xmlTextReaderNext(reader.get());  // frees the element just handed over
+      ret = Lib().TextReaderNext(reader.get());  // frees the element just handed over
       continue;
     }
-    ret = xmlTextReaderRead(reader.get());
+    ret = Lib().TextReaderRead(reader.get());
   }
   if (ret != 0) throw EXmlError(TXmlFault::Malformed, LastParserError());
   if (!seenRoot) throw EXmlError(TXmlFault::Malformed, "No root element");
@@ -111,16 +119,17 @@ C_XMLDocument::C_XMLDocument(const S_FileName& file) { *this = FromText(ReadXmlF
 C_XMLDocument C_XMLDocument::FromText(std::string_view text) {
   if (text.size() > kMaxXmlBytes) throw EXmlError(TXmlFault::TooLarge, "Document too large for an exchange file");
   if (HasDoctypeOrNul(text)) throw EXmlError(TXmlFault::Doctype, "Document type declarations are not accepted");
-  xmlResetLastError();
+  RequireXmlLibrary();
+  Lib().ResetLastError();
   // No NOENT (entities stay unsubstituted), no DTDLOAD, no HUGE; NONET so
   // that nothing is ever fetched.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options);
+  xmlDocPtr doc = Lib().ReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options);
   if (!doc) throw EXmlError(TXmlFault::Malformed, LastParserError());
   std::unique_ptr<_xmlDoc, TDocFree> owned(doc);
   if (doc->intSubset || doc->extSubset)
     throw EXmlError(TXmlFault::Doctype, "Document type declarations are not accepted");
-  if (!xmlDocGetRootElement(doc)) throw EXmlError(TXmlFault::Malformed, "No root element");
+  if (!Lib().DocGetRootElement(doc)) throw EXmlError(TXmlFault::Malformed, "No root element");
   return C_XMLDocument(std::move(owned));
 }
 
@@ -128,16 +137,16 @@ C_XMLDocument::C_XMLDocument(C_XMLDocument&&) noexcept = default;
 C_XMLDocument& C_XMLDocument::operator=(C_XMLDocument&&) noexcept = default;
 C_XMLDocument::~C_XMLDocument() = default;
 
-TXmlNode C_XMLDocument::GetRoot() const { return TXmlNode(doc_ ? xmlDocGetRootElement(doc_.get()) : nullptr); }
+TXmlNode C_XMLDocument::GetRoot() const { return TXmlNode(doc_ ? Lib().DocGetRootElement(doc_.get()) : nullptr); }
 
 std::string C_XMLDocument::SaveToText() const {
   if (!doc_) return "";
   xmlChar* buffer = nullptr;
   int size = 0;
   // Unformatted: the indentation is already in the tree as text nodes.
-  xmlDocDumpFormatMemoryEnc(doc_.get(), &buffer, &size, "UTF-8", 0);
+  Lib().DocDumpFormatMemoryEnc(doc_.get(), &buffer, &size, "UTF-8", 0);
   std::string text(reinterpret_cast<const char*>(buffer), buffer ? static_cast<size_t>(size) : 0);
-  xmlFree(buffer);
+  Lib().Free(buffer);
   return text;
 }
 
@@ -154,29 +163,29 @@ TXmlNode TXmlNode::AddChild(const std::string& tagName) {
   const int depth = Depth();
   xmlNodePtr last = node_->last;
   if (last && last->type == XML_TEXT_NODE) {
-    xmlNodeSetContent(last, X("\n" + Tabs(depth + 1)));
+    Lib().NodeSetContent(last, X("\n" + Tabs(depth + 1)));
   } else {
-    xmlAddChild(node_, xmlNewDocText(node_->doc, X("\n" + Tabs(depth + 1))));
+    Lib().AddChild(node_, Lib().NewDocText(node_->doc, X("\n" + Tabs(depth + 1))));
   }
-  xmlNodePtr child = xmlNewDocNode(node_->doc, nullptr, X(tagName), nullptr);
-  xmlAddChild(node_, child);
-  xmlAddChild(node_, xmlNewDocText(node_->doc, X("\n" + Tabs(depth))));
+  xmlNodePtr child = Lib().NewDocNode(node_->doc, nullptr, X(tagName), nullptr);
+  Lib().AddChild(node_, child);
+  Lib().AddChild(node_, Lib().NewDocText(node_->doc, X("\n" + Tabs(depth))));
   return TXmlNode(child);
 }
 
 void TXmlNode::SetAttribute(const std::string& name, const std::string& value) {
-  if (node_) xmlSetProp(node_, X(name), X(value));
+  if (node_) Lib().SetProp(node_, X(name), X(value));
 }
 
 void TXmlNode::SetText(const std::string& text) {
   if (!node_) return;
   while (node_->children) {
     xmlNodePtr c = node_->children;
-    xmlUnlinkNode(c);
-    xmlFreeNode(c);
+    Lib().UnlinkNode(c);
+    Lib().FreeNode(c);
   }
   // A text node takes the characters as they are; they are escaped on saving.
-  xmlAddChild(node_, xmlNewDocText(node_->doc, X(text)));
+  Lib().AddChild(node_, Lib().NewDocText(node_->doc, X(text)));
 }
 
 std::string TXmlNode::Name() const { return node_ && node_->name ? reinterpret_cast<const char*>(node_->name) : ""; }
@@ -185,10 +194,10 @@ bool TXmlNode::IsElement() const { return node_ && node_->type == XML_ELEMENT_NO
 
 std::string TXmlNode::Attribute(const std::string& name) const {
   if (!IsElement()) return "";
-  return Owned(xmlGetNoNsProp(node_, X(name)));
+  return Owned(Lib().GetNoNsProp(node_, X(name)));
 }
 
-std::string TXmlNode::Text() const { return node_ ? Owned(xmlNodeGetContent(node_)) : ""; }
+std::string TXmlNode::Text() const { return node_ ? Owned(Lib().NodeGetContent(node_)) : ""; }
 
 TXmlNode TXmlNode::FirstChild(const std::string& tagName) const {
   if (!node_) return TXmlNode();

@@ -24,8 +24,9 @@ struct _xmlDoc;
 
 inline constexpr size_t kMaxXmlBytes = 64u << 20;
 
-// Why a document could not be read.
-enum class TXmlFault { Missing, Unreadable, TooLarge, Doctype, Malformed };
+// Why a document could not be read (NoLibrary: nor made, the XML library
+// cannot be loaded; the message says why, in Czech).
+enum class TXmlFault { Missing, Unreadable, TooLarge, Doctype, Malformed, NoLibrary };
 
 class EXmlError : public EGarvelError {
  public:
@@ -82,7 +83,9 @@ void ReadTopElements(std::string_view text, const std::string& expectedRoot, std
 
 class C_XMLDocument {
  public:
-  // An empty document with the root element "Root".
+  // An empty document with the root element "Root"; raises EXmlError
+  // (NoLibrary) when the XML library cannot be loaded, as every way of
+  // making or reading a document does.
   C_XMLDocument();
   // Reads and parses the file; raises EXmlError.
   explicit C_XMLDocument(const S_FileName& file);

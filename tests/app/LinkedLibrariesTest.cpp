@@ -50,10 +50,10 @@ std::vector<std::string> NeededLibraries(const std::string& path) {
 }  // namespace
 
 // Libraries that only a few functions use are loaded when those first run
-// (the network, backups): linked, they and what they bring would be loaded
-// and bound at every start of both programs.
+// (the network, backups, XML documents): linked, they and what they bring
+// would be loaded and bound at every start of both programs.
 TEST(LinkedLibraries, ProgramsDoNotLoadRarelyUsedLibrariesAtStart) {
-  const std::vector<std::string> rarelyUsed = {"libcurl", "libzip", "libcrypto", "libssl", "libbz2"};
+  const std::vector<std::string> rarelyUsed = {"libcurl", "libzip", "libxml2", "libcrypto", "libssl", "libbz2", "liblzma"};
   for (const char* program : {"garvelctl", "garvel"}) {
     const std::string path = std::string(GARVEL_TEST_BIN_DIR) + "/" + program;
     if (std::string(program) == "garvel" && !std::ifstream(path)) continue;  // built without the desktop

@@ -5,10 +5,13 @@
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "documents/IsdocExport.h"
+#include "shell/Stores.h"
 #include "storage/NumberText.h"
+#include "storage/SharedLibrary.h"
 #include "storage/TextUtils.h"
 #include "tests/support/DocumentFixture.h"
 
@@ -232,6 +235,37 @@ TEST_F(TIsdocTest, DataThatCannotMakeAValidFileIsNamed) {
   transfer.Iban = "CZ00 bad";
   in = Input(record, transfer);
   EXPECT_EQ(IsdocProblem(in), "chybí číslo účtu pro platbu převodem");
+}
+
+// libxml2 is loaded when the first e-invoice is written: without it every
+// document of the export says why and nothing is written.
+TEST_F(TIsdocTest, WithoutTheXmlLibraryEachDocumentSaysWhy) {
+  const Tzaznam record = RecordWithItems({Item(kItemActivity, 100, 1, "Práce")});
+  const TIsdocInput in = Input(record, Info());
+  TStoreSet stores;
+  std::vector<TDocumentRow> rows(2);
+  rows[0].plainNumber = "20260001";
+  rows[1].plainNumber = "20260002";
+  const std::string out = Dir() + "isdoc";
+  std::vector<TIsdocResult> results;
+  {
+    TMissingLibrariesForTests missing({"libxml2.so.2"});
+    try {
+      IsdocXml(in);
+      ADD_FAILURE() << "a document was made";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("knihovnu libxml2 nelze načíst: libxml2.so.2", 0), 0u) << e.what();
+    }
+    results = ExportIsdoc(stores, TDocumentKind::Invoice, rows, out);
+  }
+  ASSERT_EQ(results.size(), 2u);
+  for (const TIsdocResult& r : results) {
+    EXPECT_EQ(r.problem.rfind("knihovnu libxml2 nelze načíst: libxml2.so.2", 0), 0u) << r.number << ": " << r.problem;
+    EXPECT_EQ(r.file, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_FALSE(IsdocExportReport(results, rows.size(), out).complete);
+  EXPECT_NE(IsdocXml(in).find("<Invoice"), std::string::npos);
 }
 
 // What the user is told after an export: saved, refused with reasons,

@@ -7,8 +7,10 @@
 #include "exchange/ExchangeFile.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/IdentityHash.h"
+#include "exchange/XmlDocument.h"
 #include "storage/DateTime.h"
 #include "storage/RealFileSystem.h"
+#include "storage/SharedLibrary.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -347,6 +349,38 @@ TEST(ExchangeFile, HostileAndDamagedFilesAreRefused) {
   std::string error, detail;
   EXPECT_FALSE(LoadExchangeFile(MakeFileName(dir / "big.cgarv", fs), data, error, detail));
   EXPECT_NE(error.find("příliš velký"), std::string::npos);
+}
+
+// libxml2 is loaded when a document is first made or read: without it a
+// sound file is not called damaged, and a document to be written fails
+// before anything is made; once it can be loaded, all works again.
+TEST(ExchangeFile, WithoutTheXmlLibraryNothingIsReadOrWrittenAndTheReasonIsGiven) {
+  TTempDir dir;
+  CRealFileSystem fs;
+  const std::string text = Document(RecordNode());
+  WriteFileBytes(dir / "f.cgarv", text);
+  TDeserializedData data;
+  std::string error, detail;
+  {
+    TMissingLibrariesForTests missing({"libxml2.so.2"});
+    EXPECT_FALSE(LoadExchangeFile(MakeFileName(dir / "f.cgarv", fs), data, error, detail));
+    EXPECT_EQ(error.rfind("Soubor \"f.cgarv\" nelze přečíst: knihovnu libxml2 nelze načíst: libxml2.so.2", 0), 0u) << error;
+    EXPECT_NE(error.find("Nic nebylo změněno."), std::string::npos) << error;
+    EXPECT_TRUE(data.Records.empty());
+    for (int way = 0; way < 2; ++way) {
+      try {
+        if (way == 0) C_XMLDocument::FromText(text);
+        else C_XMLDocument();
+        ADD_FAILURE() << "way " << way << " made a document";
+      } catch (const EXmlError& e) {
+        EXPECT_EQ(e.Fault(), TXmlFault::NoLibrary);
+        EXPECT_EQ(std::string(e.what()).rfind("knihovnu libxml2 nelze načíst", 0), 0u) << e.what();
+      }
+    }
+  }
+  ASSERT_TRUE(LoadExchangeFile(MakeFileName(dir / "f.cgarv", fs), data, error, detail)) << error;
+  EXPECT_EQ(data.Records.size(), 1u);
+  EXPECT_EQ(C_XMLDocument().GetRoot().Name(), "Root");
 }
 
 // The file is read node by node; what it gives is what the whole tree gives.

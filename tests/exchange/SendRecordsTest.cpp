@@ -7,6 +7,7 @@
 #include "shell/Config.h"
 #include "storage/DateTime.h"
 #include "storage/FileSystemSetup.h"
+#include "storage/SharedLibrary.h"
 #include "tests/support/RecordingDesktop.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/StandInWebService.h"
@@ -113,8 +114,22 @@ TEST_F(SendRecords, FailuresAreToldAndNothingMoreIsSent) {
   EXPECT_EQ(SendRecordToOwner(view, true, true, web, config), TSendRecordResult::MailFailed);
   EXPECT_EQ(notifier.Texts(), std::vector<std::string>{"Odeslání se nezdařilo"});
 
+  // Without the XML library there is no file to send.
+  notifier.shown.clear();
+  size_t requests = service.Requests().size();
+  {
+    TMissingLibrariesForTests missing({"libxml2.so.2"});
+    EXPECT_EQ(SendRecordToOwner(view, true, true, web, config), TSendRecordResult::UploadFailed);
+    std::string document = "old";
+    EXPECT_FALSE(BuildRecordsDocument(view, true, true, true, document));
+  }
+  ASSERT_EQ(notifier.Texts().size(), 2u);
+  for (const std::string& text : notifier.Texts())
+    EXPECT_EQ(text.rfind("Datový soubor nelze vytvořit: knihovnu libxml2 nelze načíst: libxml2.so.2", 0), 0u) << text;
+  EXPECT_EQ(service.Requests().size(), requests);
+
   // No address or no selected row: nothing leaves.
-  const size_t requests = service.Requests().size();
+  requests = service.Requests().size();
   owner.email.clear();
   EXPECT_EQ(SendRecordToOwner(view, true, true, web, config), TSendRecordResult::NothingToSend);
   owner.email = "jan@example.cz";
