@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <mutex>
 
 #include "shell/Config.h"
@@ -46,8 +48,11 @@ struct TFakeServer {
 };
 
 void WaitForTrial(TServerConnectionForm& form) {
+  // processEvents returns at once when nothing is queued: without the
+  // sleep the five seconds are a few milliseconds on a busy machine.
   for (int i = 0; i < 500 && form.TestRunning(); ++i) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_FALSE(form.TestRunning());
 }
