@@ -31,20 +31,29 @@ TIgnoreResult IgnoreInWindow(const TReminderRow& row, const TReminderServices& s
   return taken ? TIgnoreResult::Done : TIgnoreResult::Refused;
 }
 
-TIgnoreResult IgnoreInStore(TCustomRecDb& records, const TReminderRow& row) {
+// The calendar link is the caller's, so that a batch opens it once and ends
+// its batch once.
+TIgnoreResult IgnoreInStore(TCustomRecDb& records, const TReminderRow& row, ICalendarLink& calendar) {
   // A record erased meanwhile (its ID is never issued again) is simply gone.
   if (records.GetIndexForID(row.recordID) < 0) return TIgnoreResult::Done;
   Tzaznam record;
   if (!records.LoadCarRecord(row.recordID, record)) return TIgnoreResult::Unreadable;
   if (record.db.carID != row.vehicleID) return TIgnoreResult::Done;
   if (!MarkHandled(record)) return TIgnoreResult::Done;  // changed meanwhile: nothing left to ignore
-  if (!records.SaveCarRecord(record)) return TIgnoreResult::Failed;  // reported by the store
-  std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink();
-  calendar->SendEvent(record);
-  calendar->EndBatch();
+  // Only the kind changes: the texts stay where they are.
+  if (!records.SaveCarRecordFields(record)) return TIgnoreResult::Failed;  // reported by the store
+  calendar.SendEvent(record);
   LogTrace(1, "Car ID#" + DotInteger(row.vehicleID) + ": reminder ignored, record ID#" +
                   DotInteger(row.recordID) + " set to PLAN_NOWARN");
   return TIgnoreResult::Done;
+}
+
+TIgnoreResult IgnoreOne(TCustomRecDb& records, const TReminderRow& row, const TReminderServices& services,
+                        ICalendarLink& calendar) {
+  // Orders and unpaid jobs stay as they are and come back at the next scan.
+  if (row.kind != kKindPlan) return TIgnoreResult::Done;
+  if (services.isVehicleWindowOpen && services.isVehicleWindowOpen(row.vehicleID)) return IgnoreInWindow(row, services);
+  return IgnoreInStore(records, row, calendar);
 }
 
 std::string CustomerLine(const TContactRecord& owner) {
@@ -70,31 +79,56 @@ std::string ReminderMailText(const std::string& text, const Tzaznam& record, con
 }
 
 TIgnoreResult IgnoreReminder(TCustomRecDb& records, const TReminderRow& row, const TReminderServices& services) {
-  // Orders and unpaid jobs stay as they are and come back at the next scan.
-  if (row.kind != kKindPlan) return TIgnoreResult::Done;
-  if (services.isVehicleWindowOpen && services.isVehicleWindowOpen(row.vehicleID)) return IgnoreInWindow(row, services);
-  return IgnoreInStore(records, row);
+  std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink();
+  const TIgnoreResult result = IgnoreOne(records, row, services, *calendar);
+  calendar->EndBatch();
+  return result;
 }
 
 TIgnoreReport IgnoreReminders(TCustomRecDb& records, const std::vector<TReminderRow>& rows,
-                              const std::vector<size_t>& marked, const TReminderServices& services) {
+                              const std::vector<size_t>& marked, const TReminderServices& services,
+                              const TIgnoreProgress& progress) {
   TIgnoreReport report;
   auto note = [](std::vector<std::string>& list, const std::string& vehicle) {
     if (std::find(list.begin(), list.end(), vehicle) == list.end()) list.push_back(vehicle);
   };
-  for (size_t i : marked) {
-    if (i >= rows.size()) continue;
-    switch (IgnoreReminder(records, rows[i], services)) {
+  std::vector<size_t> valid;
+  valid.reserve(marked.size());
+  for (size_t i : marked)
+    if (i < rows.size()) valid.push_back(i);
+  report.marked = valid.size();
+  // Often enough for a bar that moves, seldom enough that drawing it costs
+  // nothing next to the writes.
+  constexpr size_t kProgressStep = 32;
+  std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink();
+  for (size_t i : valid) {
+    if (progress && report.handled % kProgressStep == 0 && !progress(report.handled, valid.size())) {
+      report.stopped = true;
+      break;
+    }
+    const TIgnoreResult result = IgnoreOne(records, rows[i], services, *calendar);
+    ++report.handled;
+    switch (result) {
       case TIgnoreResult::Done: report.removed.push_back(i); break;
       case TIgnoreResult::Refused: note(report.refused, rows[i].vehicle); break;
       case TIgnoreResult::Unreadable: note(report.unreadable, rows[i].vehicle); break;
-      case TIgnoreResult::Failed: break;
+      case TIgnoreResult::Failed: report.writeFailed = true; break;
     }
+    if (report.writeFailed) break;
   }
+  calendar->EndBatch();
+  if (progress && !report.stopped && !report.writeFailed) progress(report.handled, valid.size());
   return report;
 }
 
 void ReportIgnoreProblems(const TIgnoreReport& report) {
+  if (report.stopped || report.writeFailed)
+    ShowMessage(report.stopped ? "Ignorovat" : "Chyba",
+                std::string(report.stopped ? "Ignorování bylo přerušeno." : "Ignorování bylo zastaveno po chybě zápisu.") +
+                    " Zpracováno " + DotInteger(static_cast<int64_t>(report.handled)) + " z " +
+                    DotInteger(static_cast<int64_t>(report.marked)) +
+                    " označených upozornění, ostatní zůstávají v seznamu.",
+                report.stopped ? TMsgIcon::Information : TMsgIcon::Error);
   if (!report.refused.empty())
     ShowMessage("Upozornění",
                 "Záznamy těchto vozidel jsou otevřené v okně záznamů, upozornění nelze změnit. Zavřete okno "

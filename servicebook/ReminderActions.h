@@ -3,6 +3,7 @@
 // a plan without warning), mailing the customer, and the automatic sending
 // at start-up.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,22 @@ struct TIgnoreReport {
   std::vector<size_t> removed;          // rows to take off the list
   std::vector<std::string> refused;     // vehicles whose records window is open
   std::vector<std::string> unreadable;  // vehicles whose record could not be read
+  size_t marked = 0;                    // valid marked rows
+  size_t handled = 0;                   // of them, the rows worked through
+  bool stopped = false;                 // "Storno": the rows after `handled` untouched
+  bool writeFailed = false;             // the store refused a write (reported by it); the rest untouched
 };
 
-// "Ignorovat" on the marked rows. Nothing is shown meanwhile, so the caller
-// can keep a wait cursor up and report afterwards.
+// Told (done, total) now and then during a batch; false stops it after the
+// row in hand.
+using TIgnoreProgress = std::function<bool(size_t done, size_t total)>;
+
+// "Ignorovat" on the marked rows. The calendar hears of the batch once it is
+// through. A failed write ends the batch, so that a full disk gives one
+// message, not one per row.
 TIgnoreReport IgnoreReminders(TCustomRecDb& records, const std::vector<TReminderRow>& rows,
-                              const std::vector<size_t>& marked, const TReminderServices& services);
+                              const std::vector<size_t>& marked, const TReminderServices& services,
+                              const TIgnoreProgress& progress = {});
 // One message per kind of problem, each vehicle named once.
 void ReportIgnoreProblems(const TIgnoreReport& report);
 

@@ -457,21 +457,42 @@ bool TCustomRecDb::CreateCarRecord(Tzaznam& record, int32_t carID, const std::st
   return true;
 }
 
-bool TCustomRecDb::SaveCarRecord(Tzaznam& record) {
+bool TCustomRecDb::CheckSavable(const Tzaznam& record, const char* what) {
   const std::string id = DotInteger(record.db.ID);
-  if (record.db.ID < 0) return Fail("SaveCarRecord: Error! Z.db.ID < 0 (ID=" + id + ")");
-  if (record.damaged) return Fail("SaveCarRecord: record not read cleanly, not written (ID=" + id + ")");
+  if (record.db.ID < 0) return Fail(std::string(what) + ": Error! Z.db.ID < 0 (ID=" + id + ")");
+  if (record.damaged) return Fail(std::string(what) + ": record not read cleanly, not written (ID=" + id + ")");
   int slot = GetIndexForID(record.db.ID);
-  if (slot < 0) return Fail("SaveCarRecord: GetIndexForID < 0 for ID=" + id);
+  if (slot < 0) return Fail(std::string(what) + ": GetIndexForID < 0 for ID=" + id);
   if (CarIDAt(slot) != record.db.carID)
-    return Fail("SaveCarRecord: carID mismatch (ID=" + id + ", carID=" + DotInteger(record.db.carID) +
+    return Fail(std::string(what) + ": carID mismatch (ID=" + id + ", carID=" + DotInteger(record.db.carID) +
                 ", stored carID=" + DotInteger(CarIDAt(slot)) + ")");
+  return true;
+}
+
+bool TCustomRecDb::SaveCarRecord(Tzaznam& record) {
+  if (!CheckSavable(record, "SaveCarRecord")) return false;
+  const std::string id = DotInteger(record.db.ID);
   if (!blobs_.SaveBLOBText(record.db.popisBLOBID, record.description))
     return Fail("SaveCarRecord: Error saving BLOB Z.db.popisBLOBID! (blobID=" + DotInteger(record.db.popisBLOBID) + ")");
   if (!blobs_.SaveBLOBText(record.db.materialBLOBID, record.material))
     return Fail("SaveCarRecord: Error saving BLOB Z.db.materialBLOBID! (blobID=" +
                 DotInteger(record.db.materialBLOBID) + ")");
   if (!WriteRecord(Encoded(record.db))) return Fail("SaveCarRecord: Error saving record (ID=" + id + ")");
+  NotifyRecordWritten(this, record);
+  return true;
+}
+
+bool TCustomRecDb::SaveCarRecordFields(Tzaznam& record) {
+  if (!CheckSavable(record, "SaveCarRecordFields")) return false;
+  const std::string id = DotInteger(record.db.ID);
+  std::string stored;
+  if (!ReadRecord(record.db.ID, stored)) return Fail("SaveCarRecordFields: Error reading record (ID=" + id + ")");
+  TzaznamDb db;
+  DecodeRecord(Bytes(stored), db);
+  // Texts that live in other blobs than the stored record's must be written.
+  if (db.popisBLOBID != record.db.popisBLOBID || db.materialBLOBID != record.db.materialBLOBID)
+    return SaveCarRecord(record);
+  if (!WriteRecord(Encoded(record.db))) return Fail("SaveCarRecordFields: Error saving record (ID=" + id + ")");
   NotifyRecordWritten(this, record);
   return true;
 }

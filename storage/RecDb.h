@@ -37,6 +37,12 @@ class TCustomRecDb : public TCustomDb {
 
   bool CreateCarRecord(Tzaznam& record, int32_t carID, const std::string& globalId);
   bool SaveCarRecord(Tzaznam& record);
+  // SaveCarRecord for a change of the fixed fields alone (a plan marked
+  // handled): the texts, read with the record and unchanged, are not
+  // rewritten, so nothing but the record's slot is written and no stage
+  // needs a flush. A record whose blob IDs differ from the stored ones is
+  // saved whole by SaveCarRecord.
+  bool SaveCarRecordFields(Tzaznam& record);
   // Neither writes nor erases a `damaged` record (reported as an error).
   bool EraseCarRecord(Tzaznam& record);
   // Reads the record with its texts; false if any part could not be read.
@@ -107,6 +113,9 @@ class TCustomRecDb : public TCustomDb {
   // Segment 0 holds every field of a head (a narrower old layout keeps some
   // of them in an extension segment).
   bool HeadsInSegment0() const;
+  // The checks every save of an existing record passes; false (reported)
+  // when one fails.
+  bool CheckSavable(const Tzaznam& record, const char* what);
   void SetHead(int slot, const TRecordHead& head);
   void IndexVehicles();
   // The vehicle's slots from the cache's index while the heads are not

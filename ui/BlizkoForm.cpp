@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <climits>
 
 #include "servicebook/ReminderActions.h"
 #include "shell/Config.h"
@@ -18,6 +19,7 @@
 #include "ui/DialogParts.h"
 #include "ui/ReminderListModel.h"
 #include "ui/SlotGuard.h"
+#include "ui/StatisticsWidgets.h"
 
 namespace {
 
@@ -208,8 +210,13 @@ void TblizkoForm::btnIgnoreClick() {
   if (marked.empty()) return;
   TIgnoreReport report;
   {
-    TBusy busy;
-    report = IgnoreReminders(*stores_.records, Rows(), marked, services_);
+    // The rows are copied: the window's events run while the bar is drawn.
+    const std::vector<TReminderRow> rows = Rows();
+    TStatProgressWindow progress(this, QString::fromUtf8("Ignorovat"), QString::fromUtf8("Ignoruji upozornění…"));
+    const std::function<bool(int, int)> step = progress.Callback();
+    report = IgnoreReminders(*stores_.records, rows, marked, services_, [&step](size_t done, size_t total) {
+      return step(static_cast<int>(std::min<size_t>(done, INT_MAX)), static_cast<int>(std::min<size_t>(total, INT_MAX)));
+    });
   }
   RemoveRows(report.removed);
   ReportIgnoreProblems(report);

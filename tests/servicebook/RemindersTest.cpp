@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 #include "servicebook/Activities.h"
 #include "documents/DocumentRegister.h"
 #include "servicebook/MailPlaceholders.h"
@@ -8,7 +11,9 @@
 #include "servicebook/Reminders.h"
 #include "shell/Stores.h"
 #include "storage/DateText.h"
+#include "storage/CalendarLink.h"
 #include "storage/FileSystemSetup.h"
+#include "storage/IoFaults.h"
 #include "storage/PriceRounding.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/StoreFixtures.h"
@@ -166,6 +171,167 @@ TEST_F(RemindersTest, IgnoreTurnsAPlanIntoPlanWithoutWarningAndLeavesOrders) {
   EXPECT_EQ(Stored(plan).description, "Výměna oleje");
   EXPECT_EQ(IDs(Scan(TReminderView::Planned, 30, 14)), (std::vector<int32_t>{order}));
   EXPECT_TRUE(notifier.shown.empty());
+}
+
+// What the calendar hears, kept by the test.
+struct TCalendarLog {
+  int opened = 0, ended = 0;
+  std::vector<int32_t> sent;
+};
+
+class TLoggingCalendar : public ICalendarLink {
+ public:
+  explicit TLoggingCalendar(TCalendarLog& log) : log_(log) { ++log_.opened; }
+  void SendEvent(const Tzaznam& record) override { log_.sent.push_back(record.db.ID); }
+  void DeleteEvent(const Tzaznam&) override {}
+  void EndBatch() override { ++log_.ended; }
+
+ private:
+  TCalendarLog& log_;
+};
+
+class IgnoreBatchTest : public RemindersTest {
+ protected:
+  void SetUp() override {
+    RemindersTest::SetUp();
+    SetCalendarLinkFactory([this] { return std::make_unique<TLoggingCalendar>(calendar); });
+  }
+  void TearDown() override {
+    SetCalendarLinkFactory(nullptr);
+    RemindersTest::TearDown();
+  }
+  std::string RecordBytes(int32_t id) {
+    std::string bytes;
+    EXPECT_TRUE(stores.records->ReadRecord(id, bytes));
+    return bytes;
+  }
+  // Three vehicles with plans (texts of several blocks among them), an
+  // order and a plan erased after the scan.
+  void MakeList() {
+    plans.clear();
+    before.clear();
+    for (int v = 0; v < 3; ++v) {
+      const int32_t car = AddVehicle("1A" + std::to_string(v) + " 3456");
+      for (int k = 0; k < 3; ++k)
+        plans.push_back(AddRecord(car, kKindPlan, v + k, std::string(k == 2 ? 900 : 10, static_cast<char>('a' + k))));
+      order = AddRecord(car, kKindOrder, 5);
+    }
+    erased = plans[4];
+    rows = Scan(TReminderView::Planned, 30, 14);
+    Tzaznam r = Stored(erased);
+    ASSERT_TRUE(stores.records->EraseCarRecord(r));
+    for (int32_t id : plans)
+      if (id != erased) before[id] = RecordBytes(id);
+    calendar = TCalendarLog{};  // the saves above told it too
+  }
+  // Each stored plan differs from what it was in the kind alone; its texts
+  // are where they were.
+  void ExpectOnlyTheKindChanged() {
+    for (const auto& [id, bytes] : before) {
+      std::string expected = bytes;
+      TzaznamDb db;
+      DecodeRecord(reinterpret_cast<const uint8_t*>(expected.data()), db);
+      db.kind = kKindPlanNoWarn;
+      EncodeRecord(db, reinterpret_cast<uint8_t*>(expected.data()));
+      EXPECT_EQ(RecordBytes(id), expected) << id;
+      const Tzaznam r = Stored(id);
+      EXPECT_EQ(r.db.popisBLOBID, db.popisBLOBID);
+      const bool longText = id == plans[2] || id == plans[5] || id == plans[8];
+      EXPECT_EQ(r.description, std::string(longText ? 900 : 10, longText ? 'c' : r.description[0])) << id;
+    }
+  }
+  std::vector<size_t> All() const {
+    std::vector<size_t> all(rows.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    return all;
+  }
+
+  TCalendarLog calendar;
+  std::vector<int32_t> plans;
+  int32_t order = -1, erased = -1;
+  std::vector<TReminderRow> rows;
+  std::map<int32_t, std::string> before;
+};
+
+TEST_F(IgnoreBatchTest, ABatchStoresWhatOneByOneStoresAndTellsTheCalendarOnce) {
+  MakeList();
+  const TIgnoreReport report = IgnoreReminders(*stores.records, rows, All(), TReminderServices{});
+  EXPECT_EQ(report.removed, All());  // the erased plan and the orders leave the list too
+  EXPECT_FALSE(report.stopped);
+  EXPECT_FALSE(report.writeFailed);
+  EXPECT_EQ(report.handled, rows.size());
+  ExpectOnlyTheKindChanged();
+  EXPECT_EQ(IDs(Scan(TReminderView::Planned, 30, 14)), (std::vector<int32_t>{order - 8, order - 4, order}));
+  EXPECT_EQ(calendar.opened, 1);
+  EXPECT_EQ(calendar.ended, 1);
+  EXPECT_EQ(calendar.sent.size(), before.size());
+  EXPECT_TRUE(notifier.shown.empty());
+
+  // One row at a time gives the same bytes (each row then a batch of its own).
+  MakeList();
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(IgnoreReminder(*stores.records, rows[i], {}), TIgnoreResult::Done);
+  ExpectOnlyTheKindChanged();
+  EXPECT_EQ(calendar.opened, static_cast<int>(rows.size()));
+  EXPECT_EQ(calendar.sent.size(), before.size());
+}
+
+TEST_F(IgnoreBatchTest, StornoPartWayLeavesTheRestAsItWas) {
+  const int32_t car = AddVehicle("1A2 3456");
+  for (int k = 0; k < 70; ++k) plans.push_back(AddRecord(car, kKindPlan, k % 10));
+  rows = Scan(TReminderView::Planned, 30, 14);
+  ASSERT_EQ(rows.size(), 70u);
+  calendar = TCalendarLog{};
+  std::vector<std::pair<size_t, size_t>> told;
+  const TIgnoreReport report =
+      IgnoreReminders(*stores.records, rows, All(), {}, [&told](size_t done, size_t total) {
+        told.emplace_back(done, total);
+        return told.size() < 2;  // "Storno" at the second look
+      });
+  EXPECT_TRUE(report.stopped);
+  EXPECT_EQ(report.marked, 70u);
+  ASSERT_GE(told.size(), 2u);
+  EXPECT_EQ(told[0], (std::pair<size_t, size_t>{0, 70}));
+  const size_t done = told[1].first;
+  EXPECT_GT(done, 0u);
+  EXPECT_LT(done, 70u);
+  EXPECT_EQ(report.handled, done);
+  std::vector<size_t> first(done);
+  for (size_t i = 0; i < done; ++i) first[i] = i;
+  EXPECT_EQ(report.removed, first);
+  // The store agrees with the list: exactly the rows not reached are still due.
+  std::vector<int32_t> rest;
+  for (size_t i = done; i < rows.size(); ++i) rest.push_back(rows[i].recordID);
+  EXPECT_EQ(IDs(Scan(TReminderView::Planned, 30, 14)), rest);
+  EXPECT_EQ(calendar.sent.size(), done);
+  EXPECT_EQ(calendar.ended, 1);
+
+  ReportIgnoreProblems(report);
+  ASSERT_EQ(notifier.shown.size(), 1u);
+  EXPECT_NE(notifier.shown[0].text.find("Zpracováno " + std::to_string(done) + " z 70"), std::string::npos);
+}
+
+TEST_F(IgnoreBatchTest, AFailedWriteEndsTheBatchWithOneMessage) {
+  const int32_t car = AddVehicle("1A2 3456");
+  for (int k = 0; k < 5; ++k) plans.push_back(AddRecord(car, kKindPlan, k));
+  rows = Scan(TReminderView::Planned, 30, 14);
+  calendar = TCalendarLog{};
+  TIgnoreReport report;
+  {
+    // The record file can take no more; the files are opened anew under the fault.
+    TIoFaultsForTests full({{stores.records->MainPath(), TIoFaultKind::WriteAfter, 0}});
+    stores = TStoreSet{};
+    ASSERT_TRUE(OpenStores(stores, GetVirtualFS(), "", TStoreOpenOptions{}));
+    report = IgnoreReminders(*stores.records, rows, All(), {});
+  }
+  EXPECT_TRUE(report.writeFailed);
+  EXPECT_TRUE(report.removed.empty());
+  EXPECT_EQ(report.handled, 1u);
+  ASSERT_EQ(notifier.shown.size(), 1u);  // the store's own message, once
+  EXPECT_EQ(notifier.shown[0].text, "SaveCarRecordFields: Error saving record (ID=" + std::to_string(plans[0]) + ")");
+  EXPECT_EQ(Scan(TReminderView::Planned, 30, 14).size(), 5u);
+  EXPECT_TRUE(calendar.sent.empty());
+  ReportIgnoreProblems(report);
+  EXPECT_EQ(notifier.shown.size(), 2u);
 }
 
 TEST_F(RemindersTest, IgnoreWithTheVehiclesRecordsWindowOpen) {
