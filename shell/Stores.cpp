@@ -2,7 +2,9 @@
 
 #include "catalogues/CatalogueRecords.h"
 #include "catalogues/ContactRecord.h"
+#include "storage/Log.h"
 #include "storage/Notifier.h"
+#include "storage/ServerSchema.h"
 
 namespace {
 
@@ -128,6 +130,84 @@ bool OpenStores(TStoreSet& s, IFileSystem& fs, const std::string& folder, const 
     if (options.reportDamage) Report(options, s.writeRefusal);
   }
   return true;
+}
+
+namespace {
+
+std::unique_ptr<TCustomDb> OpenPlainOnServer(const std::shared_ptr<TServerConnection>& connection, int width,
+                                             const std::string& def, const char* tag, const char* message,
+                                             const TStoreOpenOptions& options) {
+  auto db = std::make_unique<TCustomDb>();
+  try {
+    db->OpenOnServer(connection, width, def, options.userName, tag, options.readOnly);
+    return db;
+  } catch (const std::exception& e) {
+    LogError(std::string(message) + " " + e.what(), false);
+    Report(options, message);
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+bool OpenServerStores(TStoreSet& s, std::shared_ptr<TServerConnection> connection, const TStoreOpenOptions& options) {
+  s.openFailure.clear();
+  s.writeRefusal.clear();
+  s.server = connection;
+  auto fail = [&](const char* message, const std::exception& e) {
+    s.openFailure = std::string(message) + " " + e.what();
+    Report(options, s.openFailure);
+    return false;
+  };
+  try {
+    if (!options.readOnly) EnsureServerSchema(*connection);
+    connection->Listen(kNotifyChannel);
+  } catch (const std::exception& e) {
+    return fail("Nemohu otevřít databázi vozidel.", e);
+  }
+  try {
+    s.cars = std::make_unique<TCustomCarDb>();
+    s.cars->OpenOnServer(connection, options.userName, options.readOnly);
+  } catch (const std::exception& e) {
+    s.cars.reset();
+    return fail("Nemohu otevřít databázi vozidel.", e);
+  }
+  try {
+    s.records = std::make_unique<TCustomRecDb>();
+    s.records->OpenOnServer(connection, options.userName, options.readOnly);
+  } catch (const std::exception& e) {
+    s.records.reset();
+    return fail("Nemohu otevřít databázi záznamů.", e);
+  }
+  s.customers = OpenPlainOnServer(connection, kContactWidth,
+                                  DefaultRecord<TContactRecord>(kContactWidth, InitContactDefault, EncodeContact), "CUS",
+                                  "Nemohu otevřít databázi zákazníků.", options);
+  s.manufacturers = OpenPlainOnServer(
+      connection, kManufacturerWidth,
+      DefaultRecord<TManufacturerRecord>(kManufacturerWidth, InitManufacturer, EncodeManufacturer), "MAN",
+      "Nemohu otevřít databázi výrobců.", options);
+  s.models = OpenPlainOnServer(connection, kModelWidth, DefaultRecord<TModelRecord>(kModelWidth, InitModel, EncodeModel),
+                               "MOD", "Nemohu otevřít databázi modelů.", options);
+  s.engines = OpenPlainOnServer(connection, kEngineWidth,
+                                DefaultRecord<TEngineRecord>(kEngineWidth, InitEngine, EncodeEngine), "ENG",
+                                "Nemohu otevřít databázi motorů.", options);
+  s.concerns = OpenPlainOnServer(connection, kConcernWidth,
+                                 DefaultRecord<TConcernRecord>(kConcernWidth, InitConcern, EncodeConcern), "GRP",
+                                 "Nemohu otevřít databázi koncernů.", options);
+  s.subtypes = OpenPlainOnServer(connection, kSubTypeWidth,
+                                 DefaultRecord<TSubTypeRecord>(kSubTypeWidth, InitSubType, EncodeSubType), "STP",
+                                 "Nemohu otevřít databázi modelových podtypů.", options);
+  return true;
+}
+
+bool RefreshStores(TStoreSet& s) {
+  if (!s.server) return false;
+  bool changed = false;
+  for (TCustomDb* db : {static_cast<TCustomDb*>(s.cars.get()), static_cast<TCustomDb*>(s.records.get()),
+                        s.customers.get(), s.manufacturers.get(), s.models.get(), s.engines.get(), s.concerns.get(),
+                        s.subtypes.get()})
+    if (db && db->Refresh()) changed = true;
+  return changed;
 }
 
 TCatalogue CatalogueOf(TStoreSet& s) {

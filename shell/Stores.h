@@ -12,6 +12,8 @@
 #include "storage/RecDb.h"
 
 struct TStoreSet {
+  // The server that holds the stores; null when they are files.
+  std::shared_ptr<TServerConnection> server;
   std::unique_ptr<TCustomCarDb> cars;
   std::unique_ptr<TCustomRecDb> records;
   std::unique_ptr<TCustomDb> customers;
@@ -54,3 +56,16 @@ struct TStoreOpenOptions {
 // store file makes the whole set read-only (writeRefusal), reported once.
 bool OpenStores(TStoreSet& stores, IFileSystem& fileSystem, const std::string& folder,
                 const TStoreOpenOptions& options);
+
+// Opens the eight stores on a database server through `connection`: makes
+// the tables on an empty database, listens for other seats' saves
+// (kNotifyChannel). The same results and messages as OpenStores; a server
+// error while opening the vehicle or record store adds its reason to
+// openFailure ("Nemohu otevřít databázi vozidel. <reason>").
+bool OpenServerStores(TStoreSet& stores, std::shared_ptr<TServerConnection> connection,
+                      const TStoreOpenOptions& options);
+
+// Brings what other seats saved into every store of a set on a server
+// (after a notification, before a list is filled again); true when
+// anything changed. Nothing on files.
+bool RefreshStores(TStoreSet& stores);

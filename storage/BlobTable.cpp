@@ -26,6 +26,7 @@ constexpr uint32_t kCacheLayout = 0x424C4231;  // "BLB1"
 }  // namespace
 
 void TBLOBTable::Create(const S_FileName& file, bool readOnly) {
+  server_.reset();
   readOnly_ = readOnly;
   ForgetPrefetch();
   tablePending_ = false;
@@ -323,6 +324,7 @@ void TBLOBTable::IndexRemove(int32_t block, int32_t value) {
 }
 
 int32_t TBLOBTable::FindBlock(int32_t value) const {
+  if (server_) return OnServer(-1, [&] { return server_->Exists(value) ? 1 : -1; });
   if (tablePending_ && (value >= 0 || value < kTableBlock)) {
     // The cache is made only of a sound table, which holds no entry 0 nor
     // below -3.
@@ -458,6 +460,10 @@ void TBLOBTable::SaveHeader() {
 }
 
 int32_t TBLOBTable::NewID() {
+  if (server_) {
+    if (readOnly_) return -1;
+    return OnServer(-1, [&] { return server_->NewID(); });
+  }
   EnsureTableLoaded();  // the header written with it counts the table's entries
   // No ID left (a damaged header may claim the largest one) is a failure,
   // not a wrap to negative IDs.
@@ -479,6 +485,10 @@ int32_t TBLOBTable::NewID() {
 //   3. the table: the first block, then the old blocks no longer used are
 //      freed.
 bool TBLOBTable::SaveBLOB(int32_t id, const void* bytes, int32_t length) {
+  if (server_) {
+    if (readOnly_) return false;
+    return OnServer(false, [&] { return server_->SaveBLOB(id, bytes, length); });
+  }
   EnsureTableLoaded();
   if (!Writable() || id <= 0 || length < 0) return false;
   std::vector<int32_t> old = OwnBlocks(id);
@@ -559,6 +569,10 @@ void TBLOBTable::Reload() {
 }
 
 bool TBLOBTable::SaveBLOBText(int32_t id, const std::string& utf8Text) {
+  if (server_) {
+    if (readOnly_) return false;
+    return OnServer(false, [&] { return server_->SaveBLOBText(id, utf8Text); });
+  }
   std::string bytes = Utf8ToCp1250(utf8Text);
   return SaveBLOB(id, bytes.data(), static_cast<int32_t>(bytes.size()));
 }
@@ -600,6 +614,7 @@ bool TBLOBTable::ReadAllBlockHeads(std::vector<int32_t>& links, std::vector<int3
 }
 
 int32_t TBLOBTable::BLOBLength(int32_t id) {
+  if (server_) return OnServer(-1, [&] { return server_->BLOBLength(id); });
   if (id <= 0) return -1;
   int32_t b = FindBlock(id);
   int32_t link = 0, length = 0;
@@ -608,12 +623,25 @@ int32_t TBLOBTable::BLOBLength(int32_t id) {
 }
 
 int32_t TBLOBTable::LoadBLOB(int32_t id, void* buffer, int32_t length) {
+  if (server_) {
+    return OnServer(-1, [&] {
+      std::string bytes;
+      if (!server_->LoadBLOBBytes(id, bytes)) return -1;
+      const int32_t n = std::min<int32_t>(length, static_cast<int32_t>(bytes.size()));
+      if (n > 0) std::memcpy(buffer, bytes.data(), static_cast<size_t>(n));
+      return n;
+    });
+  }
   int32_t got = ReadBlob(id, std::max(0, length), false, scratch_);
   if (got > 0) std::memcpy(buffer, scratch_.data(), static_cast<size_t>(got));
   return got;
 }
 
 bool TBLOBTable::LoadBLOBText(int32_t id, std::string& utf8Text) {
+  if (server_) {
+    utf8Text.clear();
+    return OnServer(false, [&] { return server_->LoadBLOBText(id, utf8Text); });
+  }
   int32_t got = ReadBlob(id, 0, true, scratch_);
   // A damaged blob keeps what could be read: the caller must know the text
   // is incomplete rather than get an empty one it might save over the blob.
@@ -708,6 +736,13 @@ const uint8_t* TBLOBTable::PrefetchedBlock(int64_t block) const {
 }
 
 void TBLOBTable::Prefetch(const std::vector<int32_t>& ids) {
+  if (server_) {
+    OnServer(false, [&] {
+      server_->Prefetch(ids);
+      return true;
+    });
+    return;
+  }
   prefetched_.clear();
   std::vector<int64_t> firsts;
   for (int32_t id : ids) {
@@ -765,6 +800,10 @@ std::vector<int32_t> TBLOBTable::OwnBlocks(int32_t id) {
 // The first block is freed first: from then on the blob is gone, and a crash
 // leaves its other blocks unused rather than a chain into free blocks.
 bool TBLOBTable::DeleteBLOB(int32_t id) {
+  if (server_) {
+    if (readOnly_) return false;
+    return OnServer(false, [&] { return server_->DeleteBLOB(id); });
+  }
   EnsureTableLoaded();
   if (id <= 0 || !Writable()) return false;
   const std::vector<int32_t> own = OwnBlocks(id);
@@ -774,3 +813,18 @@ bool TBLOBTable::DeleteBLOB(int32_t id) {
   }
   return !own.empty();
 }
+
+int32_t TBLOBTable::LastID() const {
+  if (server_) return OnServer(1, [&] { return server_->LastID(); });
+  return lastID_;
+}
+
+void TBLOBTable::OpenOnServer(std::shared_ptr<TServerConnection> connection, const std::string& tag, bool readOnly) {
+  Close();
+  damage_.clear();
+  readOnly_ = readOnly;
+  serverPath_ = connection->Display() + " " + tag + " (texty)";
+  server_ = std::make_unique<TServerBlobs>(std::move(connection), tag, readOnly);
+}
+
+void TBLOBTable::ServerFailed(const std::string& what) const { LogError(serverPath_ + ": " + what, false); }

@@ -23,6 +23,7 @@
 // needs more (a write, a free block, an entry, the block chain of a blob).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,6 +32,7 @@
 #include "storage/BlockSet.h"
 #include "storage/File.h"
 #include "storage/FileSystem.h"
+#include "storage/ServerTable.h"
 #include "storage/SlotCache.h"
 
 class TBLOBTable {
@@ -52,7 +54,15 @@ class TBLOBTable {
   // the file system's error). `readOnly` opens an existing file for reading
   // only, without the writer's lock.
   void Create(const S_FileName& file, bool readOnly = false);
-  void Close() { file_.Close(); }
+  // Keeps the texts on a database server (garvel_blobs under `tag`) instead
+  // of a file: every operation below then works there. A failing server
+  // operation is logged and fails as a file's would.
+  void OpenOnServer(std::shared_ptr<TServerConnection> connection, const std::string& tag, bool readOnly = false);
+  TServerBlobs* Server() const { return server_.get(); }
+  void Close() {
+    server_.reset();
+    file_.Close();
+  }
 
   // The next blob ID, kept in the header at once; -1 when read-only or when
   // every ID has been issued.
@@ -83,7 +93,7 @@ class TBLOBTable {
 
   // For checks and tools.
   // Open, and not for reading only.
-  bool CanWrite() const { return Writable(); }
+  bool CanWrite() const { return server_ ? !readOnly_ && server_->CanWrite() : Writable(); }
   int32_t EntryCount() const { return tablePending_ ? pendingEntries_ : static_cast<int32_t>(idTable_.size()); }
   int32_t Entry(int32_t block) const {
     EnsureTableLoaded();
@@ -91,10 +101,10 @@ class TBLOBTable {
   }
   // Whether the block table is in memory (see above).
   bool TableLoaded() const { return !tablePending_; }
-  int32_t LastID() const { return lastID_; }
+  int32_t LastID() const;
   int32_t FindBlock(int32_t value) const;
   int64_t FileBlocks() const;
-  const std::string& Path() const { return file_.Path(); }
+  const std::string& Path() const { return server_ ? serverPath_ : file_.Path(); }
   // Reads a block's link and length fields; false when it is not in the file.
   bool ReadBlockHead(int32_t block, int32_t& link, int32_t& length);
   // The link and length fields of every block whose fields are in the file,
@@ -142,6 +152,20 @@ class TBLOBTable {
   void ForgetPrefetch() { prefetched_.clear(); }
   void SaveHeader();
 
+  // Runs a server operation; its error is logged and gives `failed`.
+  template <typename T, typename F>
+  T OnServer(T failed, F operation) const {
+    try {
+      return operation();
+    } catch (const std::exception& e) {
+      ServerFailed(e.what());
+      return failed;
+    }
+  }
+  void ServerFailed(const std::string& what) const;
+
+  std::unique_ptr<TServerBlobs> server_;
+  std::string serverPath_;
   TFile file_;
   int64_t fileSize_ = 0;  // kept in step with our writes; saves a stat per read
   bool readOnly_ = false;

@@ -23,7 +23,18 @@ void TCustomCarDb::Create(const S_FileName& recordFile, const S_FileName& blobFi
 
 // The comments are stored before the record that names them: a crash in
 // between leaves an unused blob, never a vehicle without its comments.
+void TCustomCarDb::OpenOnServer(std::shared_ptr<TServerConnection> connection, const std::string& userName,
+                                bool readOnly) {
+  Tautomobil def;
+  InitVehicle(def);
+  std::string defaultRecord(kVehicleWidth, '\0');
+  EncodeVehicle(def, Bytes(defaultRecord));
+  blobs_.OpenOnServer(connection, "CAR", readOnly);
+  TCustomDb::OpenOnServer(std::move(connection), kVehicleWidth, defaultRecord, userName, "CAR", readOnly);
+}
+
 void TCustomCarDb::CreateCar(Tautomobil& vehicle, const std::string& globalId) {
+  TServerScope scope(Server() ? &Server()->Connection() : nullptr);
   // Nothing of the vehicle is stored yet: the user hears that it could not be.
   vehicle.commentsBLOBID = blobs_.NewID();
   if (!blobs_.SaveBLOBText(vehicle.commentsBLOBID, vehicle.comments)) throw EGarvelError("Nemohu uložit vozidlo.");
@@ -35,6 +46,7 @@ void TCustomCarDb::CreateCar(Tautomobil& vehicle, const std::string& globalId) {
   vehicle.ID = stored.ID;
   vehicle.globalId = stored.globalId;
   vehicle.image = stored.image;
+  if (!scope.Commit()) throw EGarvelError("Nemohu uložit vozidlo.");
 }
 
 bool TCustomCarDb::LoadCar(int32_t id, Tautomobil& vehicle) {
@@ -47,15 +59,22 @@ bool TCustomCarDb::LoadCar(int32_t id, Tautomobil& vehicle) {
 }
 
 bool TCustomCarDb::SaveCar(Tautomobil& vehicle) {
+  TServerScope scope(Server() ? &Server()->Connection() : nullptr);
   if (vehicle.commentsBLOBID < 0) vehicle.commentsBLOBID = blobs_.NewID();
   if (!blobs_.SaveBLOBText(vehicle.commentsBLOBID, vehicle.comments)) throw EGarvelError("Error saving A.comments");
   std::string bytes(kVehicleWidth, '\0');
   EncodeVehicle(vehicle, Bytes(bytes));
-  if (!WriteRecord(bytes)) throw EGarvelError("Error saving car info");
+  if (!WriteRecord(bytes)) {
+    if (LastWriteConflict()) throw EServerError(kVehicleChangedMessage, EServerError::TKind::Conflict);
+    if (!LastServerError().empty()) throw EServerError(LastServerError());
+    throw EGarvelError("Error saving car info");
+  }
+  if (!scope.Commit()) throw EGarvelError("Error saving car info");
   return true;
 }
 
 bool TCustomCarDb::EraseCar(int32_t id) {
+  TServerScope scope(Server() ? &Server()->Connection() : nullptr);
   std::string bytes;
   if (!ReadRecord(id, bytes)) return false;
   Tautomobil vehicle;
@@ -65,5 +84,5 @@ bool TCustomCarDb::EraseCar(int32_t id) {
   if (vehicle.commentsBLOBID <= 0 || blobs_.FindBlock(vehicle.commentsBLOBID) <= 0) return false;
   if (!EraseRecord(bytes)) return false;
   blobs_.DeleteBLOB(vehicle.commentsBLOBID);
-  return true;
+  return scope.Commit();
 }

@@ -16,6 +16,9 @@ class TCustomCarDb : public TCustomDb {
   void Create(const S_FileName& recordFile, const S_FileName& blobFile, const std::string& userName,
               bool readOnly = false);
 
+  // Opens the store on a database server (TCustomDb::OpenOnServer).
+  void OpenOnServer(std::shared_ptr<TServerConnection> connection, const std::string& userName, bool readOnly = false);
+
   // Stores a new vehicle with its comments; the vehicle gets its ID. Raises
   // "Nemohu uložit vozidlo." when the record cannot be created.
   void CreateCar(Tautomobil& vehicle, const std::string& globalId);
@@ -24,7 +27,9 @@ class TCustomCarDb : public TCustomDb {
   // `commentsDamaged` says which (the record itself was read then).
   bool LoadCar(int32_t id, Tautomobil& vehicle);
   // Writes the vehicle and its comments. Raises "Error saving A.comments" or
-  // "Error saving car info".
+  // "Error saving car info"; on a server, one transaction, and an
+  // EServerError (Conflict, kVehicleChangedMessage) when another seat
+  // changed the vehicle since this one read it.
   bool SaveCar(Tautomobil& vehicle);
   // Deletes the comments and the record; false (and the rest skipped) when
   // a step fails. The vehicle's service records are the caller's.

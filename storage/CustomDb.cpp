@@ -35,6 +35,7 @@ std::string TCustomDb::SegmentName(const std::string& mainName, int n) {
 
 void TCustomDb::Create(const S_FileName& file, int recordWidth, const std::string& defaultRecord,
                        const std::string& userName, const std::string& tableName, bool readOnly) {
+  server_.reset();
   if (!readOnly)
     LogError("TCustomDb.Create: filename=" + file.name + ", dbName=" + tableName + ", userName=" + userName, false);
   segments_.clear();
@@ -349,6 +350,10 @@ bool TCustomDb::WriteLastIDToHeaders() {
 }
 
 void TCustomDb::Close() {
+  if (server_) {
+    server_.reset();
+    return;
+  }
   ForgetReadAhead();
   scanning_ = false;
   if (!readOnly_) WriteLastIDToHeaders();
@@ -357,17 +362,20 @@ void TCustomDb::Close() {
 }
 
 int32_t TCustomDb::IDAt(int index) const {
+  if (server_) return server_->IDAt(index);
   EnsureSlotsLoaded();
   if (index < 0 || index >= Count()) return -1;
   return ids_[static_cast<size_t>(index)];
 }
 
 int TCustomDb::GetIndexForID(int32_t id) const {
+  if (server_) return server_->GetIndexForID(id);
   EnsureSlotsLoaded();
   return SlotOfID(id);
 }
 
 int64_t TCustomDb::TrailingBytes() const {
+  if (server_) return 0;
   if (segments_.empty()) return 0;
   int64_t size = segments_[0].file.Size();
   return size < kHeaderSize ? 0 : (size - kHeaderSize) % segments_[0].width;
@@ -377,6 +385,7 @@ int64_t TCustomDb::TrailingBytes() const {
 // served from a read-ahead of the following slots, one read per segment;
 // any write forgets it.
 bool TCustomDb::ReadSlot(int index, std::string& record) {
+  if (server_) return OnServer(false, [&] { return server_->ReadSlot(index, record); });
   if (index < 0 || index >= Count()) return false;
   const bool sequential = index == lastSlotRead_ + 1;
   lastSlotRead_ = index;
@@ -423,6 +432,11 @@ void TCustomDb::RepairGlobalId(std::string& record) const {
 }
 
 bool TCustomDb::ReadRecord(int32_t id, std::string& record) {
+  if (server_) {
+    if (!OnServer(false, [&] { return server_->ReadRecord(id, record); })) return false;
+    RepairGlobalId(record);
+    return true;
+  }
   int slot = GetIndexForID(id);
   if (slot < 0 || !ReadSlot(slot, record)) return false;
   RepairGlobalId(record);
@@ -431,6 +445,16 @@ bool TCustomDb::ReadRecord(int32_t id, std::string& record) {
 
 void TCustomDb::ReadSlots(const std::vector<int>& slots, std::vector<std::string>& records, std::vector<bool>& ok,
                           int gapBytes) {
+  if (server_) {
+    const bool read = OnServer(false, [&] {
+      server_->ReadSlots(slots, records, ok);
+      return true;
+    });
+    if (!read) ok.assign(slots.size(), false);
+    for (size_t k = 0; k < records.size(); ++k)
+      if (ok[k]) RepairGlobalId(records[k]);
+    return;
+  }
   // The caller's strings are reused: a whole-database load calls this once
   // per vehicle.
   records.resize(slots.size());
@@ -482,6 +506,10 @@ void TCustomDb::ReadSlots(const std::vector<int>& slots, std::vector<std::string
 }
 
 bool TCustomDb::WriteRecord(const std::string& record) {
+  if (server_) {
+    if (readOnly_ || static_cast<int>(record.size()) != recordWidth_) return false;
+    return OnServer(false, [&] { return server_->WriteRecord(record); });
+  }
   EnsureSlotsLoaded();
   if (!Writable() || static_cast<int>(record.size()) != recordWidth_) return false;
   int slot = GetIndexForID(DecodeInt32(Bytes(record)));
@@ -501,6 +529,17 @@ bool TCustomDb::WriteRecord(const std::string& record) {
 }
 
 bool TCustomDb::CreateRecord(std::string& record, const std::string& globalId) {
+  if (server_) {
+    if (readOnly_ || static_cast<int>(record.size()) != recordWidth_) return false;
+    return OnServer(false, [&] {
+      return server_->CreateRecord(record, [&](std::string& r, int32_t id) {
+        uint8_t* p = Bytes(r);
+        EncodeInt32(p, id);
+        EncodeCountedString(p + 4, 31, globalId.empty() ? MakeGlobalId(id) : globalId);
+        std::memset(p + 36, 0, 28);
+      });
+    });
+  }
   EnsureSlotsLoaded();
   if (!Writable() || static_cast<int>(record.size()) != recordWidth_) return false;
   if (lastID_ == std::numeric_limits<int32_t>::max()) return false;  // every ID has been issued
@@ -535,6 +574,10 @@ bool TCustomDb::CreateRecord(std::string& record, const std::string& globalId) {
 }
 
 bool TCustomDb::EraseRecord(std::string& record) {
+  if (server_) {
+    if (readOnly_ || static_cast<int>(record.size()) != recordWidth_) return false;
+    return OnServer(false, [&] { return server_->EraseRecord(record); });
+  }
   EnsureSlotsLoaded();
   if (!Writable() || static_cast<int>(record.size()) != recordWidth_) return false;
   int32_t id = DecodeInt32(Bytes(record));
@@ -565,6 +608,13 @@ uint64_t TCustomDb::PasswordHash(const std::string& utf8Password) {
 }
 
 bool TCustomDb::CheckPassword(const std::string& password) {
+  if (server_) {
+    return OnServer(false, [&] {
+      uint64_t hash = 0;
+      if (!server_->PasswordSet(hash)) return password.empty();
+      return hash == PasswordHash(password);
+    });
+  }
   uint8_t head[16];
   if (segments_.empty() || !segments_[0].file.ReadAt(kOffMarker, head, sizeof head)) return false;
   if (DecodeFixed32(head) != kPasswordMarker) return password.empty();
@@ -572,6 +622,10 @@ bool TCustomDb::CheckPassword(const std::string& password) {
 }
 
 bool TCustomDb::SetPassword(const std::string& password) {
+  if (server_) {
+    if (readOnly_) return false;
+    return OnServer(false, [&] { return server_->SetPasswordHash(PasswordHash(password)); });
+  }
   if (readOnly_ || segments_.empty()) return false;
   uint8_t bytes[12];
   EncodeFixed32(bytes, kPasswordMarker);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,7 @@
 
 #include "storage/File.h"
 #include "storage/FileSystem.h"
+#include "storage/ServerTable.h"
 #include "storage/SlotCache.h"
 
 class TCustomDb {
@@ -48,10 +50,28 @@ class TCustomDb {
   // existing segments for reading only: nothing is created or written.
   void Create(const S_FileName& file, int recordWidth, const std::string& defaultRecord,
               const std::string& userName, const std::string& tableName, bool readOnly = false);
+  // Opens the table on a database server instead of files (ServerTable.h):
+  // every operation below then works on the server's rows. Raises
+  // EGarvelError ("Invalid record length!") or EServerError.
+  void OpenOnServer(std::shared_ptr<TServerConnection> connection, int recordWidth, const std::string& defaultRecord,
+                    const std::string& userName, const std::string& tableName, bool readOnly = false);
+  // The server side, null for a table in files.
+  TServerTable* Server() const { return server_.get(); }
+  // On a server: brings in what other seats changed (false: nothing did, or
+  // the server could not be asked - LastServerError). Files: false.
+  virtual bool Refresh();
+  // On a server: the last write was refused because another seat had
+  // changed the row since this seat read it.
+  bool LastWriteConflict() const { return server_ && server_->LastWriteConflict(); }
+  // Why the last operation on the server failed ("" when it did not).
+  const std::string& LastServerError() const { return serverError_; }
   // Writes the last ID into every segment's header and closes the files.
   virtual void Close();
 
-  int Count() const { return static_cast<int>(slotsPending_ ? pendingSlots_ : static_cast<int64_t>(ids_.size())); }
+  int Count() const {
+    if (server_) return server_->Count();
+    return static_cast<int>(slotsPending_ ? pendingSlots_ : static_cast<int64_t>(ids_.size()));
+  }
   int32_t IDAt(int index) const;
   int GetIndexForID(int32_t id) const;
 
@@ -78,7 +98,7 @@ class TCustomDb {
   static uint64_t PasswordHash(const std::string& utf8Password);
 
   // Open, and not for reading only.
-  bool CanWrite() const { return Writable(); }
+  bool CanWrite() const { return server_ ? !readOnly_ && server_->CanWrite() : Writable(); }
   // What is structurally wrong with the slots ("" when sound): slots whose ID
   // is below -1 or two slots with the same ID. Such a table is open for
   // reading only.
@@ -93,13 +113,19 @@ class TCustomDb {
   // opened for reading).
   const std::string& WriteRefusal() const { return refusal_; }
   int RecordWidth() const { return recordWidth_; }
-  int32_t LastID() const { return lastID_; }
+  int32_t LastID() const { return server_ ? server_->LastID() : lastID_; }
   const std::string& TableName() const { return tableName_; }
-  std::string MainPath() const { return segments_.empty() ? "" : segments_[0].file.Path(); }
+  std::string MainPath() const {
+    if (server_) return server_->Connection().Display() + " " + tableName_;
+    return segments_.empty() ? "" : segments_[0].file.Path();
+  }
   int SegmentCount() const { return static_cast<int>(segments_.size()); }
   // Bytes of segment 0 after the last whole slot (a partial slot).
   int64_t TrailingBytes() const;
-  int Segment0Width() const { return segments_.empty() ? 0 : segments_[0].width; }
+  int Segment0Width() const {
+    if (server_) return recordWidth_;
+    return segments_.empty() ? 0 : segments_[0].width;
+  }
   // Whether the slots' IDs were taken from the side cache instead of the file.
   bool IDsFromCache() const { return idsFromCache_; }
 
@@ -122,6 +148,40 @@ class TCustomDb {
   void IndexSlots();  // the ID index, free slots and damage, from ids_
 
  protected:
+  // On a server: the head bytes a store keeps beside each record, the
+  // vehicle it belongs to, and a slot as the server now has it (instead of
+  // SlotScanned and SlotWritten); `loading` while the table is first read,
+  // then SlotsLoaded follows.
+  virtual std::string ServerHead(const std::string& record) const {
+    (void)record;
+    return "";
+  }
+  virtual int32_t ServerCarID(const std::string& record) const {
+    (void)record;
+    return -1;
+  }
+  virtual void ServerSlotChanged(int slot, int32_t id, const std::string& head, bool loading) {
+    (void)slot;
+    (void)id;
+    (void)head;
+    (void)loading;
+  }
+  // Runs a server operation: its EServerError is logged, kept for
+  // LastServerError and turned into `failed`.
+  template <typename T, typename F>
+  T OnServer(T failed, F operation) {
+    serverError_.clear();
+    try {
+      return operation();
+    } catch (const std::exception& e) {
+      ServerFailed(e.what());
+      return failed;
+    }
+  }
+  void ServerFailed(const std::string& what);
+  // A globalId that is not a counted ASCII text becomes MakeGlobalId.
+  void RepairGlobalId(std::string& record) const;
+
   // Segment 0 as it is on disk, to tell whether something derived from it
   // is still current.
   bool Segment0Stamp(TFileStamp& stamp) const {
@@ -175,7 +235,6 @@ class TCustomDb {
   void LoadPendingSlots();
   void FillUpSegments(const std::string& defaultRecord);
   bool WriteLastIDToHeaders();
-  void RepairGlobalId(std::string& record) const;
   void IndexSlot(int slot, int32_t id);
   void UnindexSlot(int slot, int32_t id);
 
@@ -189,6 +248,8 @@ class TCustomDb {
   void SetSlotOfID(int32_t id, int slot);  // -1 forgets the ID
   int64_t DenseIDLimit() const { return 4 * static_cast<int64_t>(ids_.size()) + 65536; }
 
+  std::unique_ptr<TServerTable> server_;
+  std::string serverError_;
   std::vector<TSegment> segments_;
   bool slotsPending_ = false;  // opened lazily, ids_ and the indexes not loaded yet
   bool idsFromCache_ = false;

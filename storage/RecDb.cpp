@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "storage/CalendarLink.h"
@@ -442,6 +443,10 @@ void TCustomRecDb::SetHead(int slot, const TRecordHead& head) {
 
 bool TCustomRecDb::CreateCarRecord(Tzaznam& record, int32_t carID, const std::string& globalId) {
   if (record.db.ID >= 0) return Fail("CreateCarRecord: Error! Z.db.ID.ID >= 0");
+  TServerScope scope(Server() ? &Server()->Connection() : nullptr);
+  // On a server the IDs given below are void if the transaction fails.
+  std::optional<Tzaznam> given;
+  if (Server()) given = record;
   record.db.popisBLOBID = blobs_.NewID();
   if (!blobs_.SaveBLOBText(record.db.popisBLOBID, record.description))
     return Fail("CreateCarRecord: Error saving BLOB Z.db.popisBLOBID!");
@@ -453,6 +458,11 @@ bool TCustomRecDb::CreateCarRecord(Tzaznam& record, int32_t carID, const std::st
   if (!CreateRecord(bytes, globalId))
     return Fail("CreateCarRecord: Error creating record (carID=" + DotInteger(carID) + ")");
   DecodeRecord(Bytes(bytes), record.db);
+  if (scope.Outermost()) BumpVehicleVersion(carID);
+  if (!scope.Commit()) {
+    if (given) record = *given;
+    return false;
+  }
   NotifyRecordWritten(this, record);
   return true;
 }
@@ -472,12 +482,15 @@ bool TCustomRecDb::CheckSavable(const Tzaznam& record, const char* what) {
 bool TCustomRecDb::SaveCarRecord(Tzaznam& record) {
   if (!CheckSavable(record, "SaveCarRecord")) return false;
   const std::string id = DotInteger(record.db.ID);
+  TServerScope scope(Server() ? &Server()->Connection() : nullptr);
   if (!blobs_.SaveBLOBText(record.db.popisBLOBID, record.description))
     return Fail("SaveCarRecord: Error saving BLOB Z.db.popisBLOBID! (blobID=" + DotInteger(record.db.popisBLOBID) + ")");
   if (!blobs_.SaveBLOBText(record.db.materialBLOBID, record.material))
     return Fail("SaveCarRecord: Error saving BLOB Z.db.materialBLOBID! (blobID=" +
                 DotInteger(record.db.materialBLOBID) + ")");
   if (!WriteRecord(Encoded(record.db))) return Fail("SaveCarRecord: Error saving record (ID=" + id + ")");
+  if (scope.Outermost()) BumpVehicleVersion(record.db.carID);
+  if (!scope.Commit()) return false;
   NotifyRecordWritten(this, record);
   return true;
 }
@@ -508,15 +521,18 @@ bool TCustomRecDb::EraseCarRecord(Tzaznam& record) {
   auto exists = [&](int32_t blob) { return blob > 0 && blobs_.FindBlock(blob) > 0; };
   if (!exists(record.db.popisBLOBID)) return Fail("EraseCarRecord: Error erasing BLOB Z.db.popisBLOBID!");
   if (!exists(record.db.materialBLOBID)) return Fail("EraseCarRecord: Error erasing BLOB Z.db.materialBLOBID!");
+  TServerScope scope(Server() ? &Server()->Connection() : nullptr);
   int slot = GetIndexForID(record.db.ID);
   if (slot < 0) return Fail("EraseCarRecord: GetIndexForID < 0 for ID=" + DotInteger(record.db.ID));
   std::string bytes = Encoded(record.db);
   const int32_t id = record.db.ID;
   if (!EraseRecord(bytes)) return Fail("EraseCarRecord: Error erasing record (ID=" + DotInteger(id) + ")");
-  NotifyRecordErased(this, id);
-  record.db.ID = -1;
   blobs_.DeleteBLOB(record.db.popisBLOBID);
   blobs_.DeleteBLOB(record.db.materialBLOBID);
+  if (scope.Outermost()) BumpVehicleVersion(record.db.carID);
+  if (!scope.Commit()) return false;
+  NotifyRecordErased(this, id);
+  record.db.ID = -1;
   return true;
 }
 
@@ -543,6 +559,7 @@ bool TCustomRecDb::LoadTexts(Tzaznam& record) {
 }
 
 bool TCustomRecDb::LoadCarRecords(int32_t carID, AZaznamy& records) {
+  if (Server()) return LoadCarRecordsOnServer(carID, records);
   records.clear();
   std::vector<int> slots;
   SlotsOfVehicle(carID, slots);
@@ -588,6 +605,11 @@ void TCustomRecDb::LoadCarRecordHeads(int32_t carID, std::vector<TRecordHead>& h
 }
 
 bool TCustomRecDb::SaveCarRecords(int32_t carID, AZaznamy& records) {
+  if (Server()) return SaveCarRecordsOnServer(carID, records);
+  return ApplyCarRecords(carID, records);
+}
+
+bool TCustomRecDb::ApplyCarRecords(int32_t carID, AZaznamy& records) {
   AZaznamy old;
   LoadCarRecords(carID, old);
   std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink();
@@ -622,6 +644,9 @@ bool TCustomRecDb::SaveCarRecords(int32_t carID, AZaznamy& records) {
 }
 
 bool TCustomRecDb::EraseAllCarRecords(int32_t carID) {
+  TServerScope scope(Server() ? &Server()->Connection() : nullptr);
+  // Under the lock, every record another seat gave the vehicle is known.
+  if (Server()) Refresh();
   std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink();
   bool ok = true;
   const std::vector<int>* found = SlotsOf(carID);
@@ -639,5 +664,10 @@ bool TCustomRecDb::EraseAllCarRecords(int32_t carID) {
     }
   }
   calendar->EndBatch();
+  if (Server()) {
+    if (!ok) return false;  // nothing of it is kept
+    if (scope.Outermost()) BumpVehicleVersion(carID);
+    return scope.Commit();
+  }
   return ok;
 }

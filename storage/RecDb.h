@@ -35,6 +35,9 @@ class TCustomRecDb : public TCustomDb {
   void Create(const S_FileName& recordFile, const S_FileName& blobFile, const std::string& userName,
               bool readOnly = false);
 
+  // Opens the store on a database server (TCustomDb::OpenOnServer).
+  void OpenOnServer(std::shared_ptr<TServerConnection> connection, const std::string& userName, bool readOnly = false);
+
   bool CreateCarRecord(Tzaznam& record, int32_t carID, const std::string& globalId);
   bool SaveCarRecord(Tzaznam& record);
   // SaveCarRecord for a change of the fixed fields alone (a plan marked
@@ -63,7 +66,22 @@ class TCustomRecDb : public TCustomDb {
   // cleanly (stored or given) are neither rewritten nor erased. False when
   // any single write failed (each failure has been reported); the others
   // are still done.
+  //
+  // On a server the whole save is one transaction: a failing step undoes
+  // all of it (and `records` are as they were given). It first checks that
+  // the vehicle's records are still as this seat's last LoadCarRecords of
+  // that vehicle found them (VehicleVersion); if another seat saved them
+  // since, nothing is written, the result is false and LastSaveConflict()
+  // is true (the caller tells the user kVehicleChangedMessage).
   bool SaveCarRecords(int32_t carID, AZaznamy& records);
+  bool LastSaveConflict() const { return lastSaveConflict_; }
+  // The version of the vehicle's records as this seat's last
+  // LoadCarRecords (or save) of it found them, 0 when unknown; a window
+  // takes it when it loads and sets it back before it saves, so that a
+  // load of the same vehicle elsewhere in this seat does not hide another
+  // seat's save. Server only.
+  int64_t VehicleVersion(int32_t carID) const;
+  void ExpectVehicleVersion(int32_t carID, int64_t version);
   // Erases every record of the vehicle; true if all were erased.
   bool EraseAllCarRecords(int32_t carID);
 
@@ -95,13 +113,18 @@ class TCustomRecDb : public TCustomDb {
 
   // Closes the record file (writing its last ID) and the blob file.
   void Close() override {
+    ForgetServer();
     TCustomDb::Close();
     blobs_.Close();
   }
+  ~TCustomRecDb() override { ForgetServer(); }
 
   TBLOBTable& Blobs() { return blobs_; }
 
  protected:
+  std::string ServerHead(const std::string& record) const override;
+  int32_t ServerCarID(const std::string& record) const override;
+  void ServerSlotChanged(int slot, int32_t id, const std::string& head, bool loading) override;
   void SlotScanned(int slot, const uint8_t* head, int width) override;
   bool LoadScannedSlots(int64_t slotCount, const TFileStamp& stamp, std::vector<int32_t>& ids) override;
   void ScanComplete(const TFileStamp& stamp) override;
@@ -110,6 +133,15 @@ class TCustomRecDb : public TCustomDb {
   void SlotWritten(int slot, const uint8_t* record) override;
 
  private:
+  // The steps of SaveCarRecords, on either engine.
+  bool ApplyCarRecords(int32_t carID, AZaznamy& records);
+  bool LoadCarRecordsOnServer(int32_t carID, AZaznamy& records);
+  bool SaveCarRecordsOnServer(int32_t carID, AZaznamy& records);
+  void ForgetServer() {
+    if (Server()) Server()->Connection().ForgetRollback(&vehicleVersions_);
+  }
+  // Raises the vehicle's version in the open transaction; the new one.
+  int64_t BumpVehicleVersion(int32_t carID);
   // Segment 0 holds every field of a head (a narrower old layout keeps some
   // of them in an extension segment).
   bool HeadsInSegment0() const;
@@ -132,6 +164,16 @@ class TCustomRecDb : public TCustomDb {
   bool LoadTexts(Tzaznam& record);
 
   TBLOBTable blobs_;
+  bool lastSaveConflict_ = false;
+  std::unordered_map<int32_t, int64_t> vehicleVersions_;
+  // Versions taken by saves inside a transaction of the caller's, put back
+  // if that transaction is rolled back: (transaction serial, vehicle, old).
+  struct TPendingVersion {
+    uint64_t serial;
+    int32_t carID;
+    int64_t before;
+  };
+  std::vector<TPendingVersion> pendingVersions_;
   // Per slot; its carID is carIDlist.
   std::vector<TRecordHead> heads_;
   bool headsFromCache_ = false;

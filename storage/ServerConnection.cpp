@@ -39,11 +39,6 @@ uint64_t BigEndian(const char* p, int n) {
   return v;
 }
 
-void PutBigEndian(std::string& out, uint64_t v) {
-  out.resize(8);
-  for (int i = 7; i >= 0; --i, v >>= 8) out[static_cast<size_t>(i)] = static_cast<char>(v & 0xFF);
-}
-
 // The connection's own reason, one line, without the libpq prefix noise.
 std::string Reason(pg_conn* conn) {
   std::string r = conn ? Trimmed(PQerrorMessage(conn)) : "nedostatek paměti";
@@ -181,8 +176,6 @@ void TServerConnection::Connect() {
     throw EServerError("Nelze se připojit k serveru databáze (" + display_ + "): " + reason,
                        EServerError::TKind::ConnectionLost);
   }
-  depth_ = 0;
-  failed_ = false;
   // Fixed behaviour whatever the server's defaults: the stores' bytes are
   // bytea, dates are ours, and statements see committed data.
   ExecScript("SET client_min_messages = warning; SET standard_conforming_strings = on");
@@ -191,6 +184,8 @@ void TServerConnection::Connect() {
 bool TServerConnection::Ok() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
 void TServerConnection::Reconnect() {
+  GARVEL_ASSERT(depth_ == 0, "Reconnect inside a transaction", "ServerConnection");
+  failed_ = false;
   Connect();
   for (const std::string& ch : channels_) {
     ExecScript("LISTEN \"" + ch + "\"");
@@ -299,12 +294,23 @@ bool TServerConnection::WaitForInput(int milliseconds) {
   return r > 0;
 }
 
+void TServerConnection::OnRollback(const void* key, std::function<void()> action) {
+  ForgetRollback(key);
+  rollbackActions_.emplace_back(key, std::move(action));
+}
+
+void TServerConnection::ForgetRollback(const void* key) {
+  for (auto it = rollbackActions_.begin(); it != rollbackActions_.end();)
+    it = it->first == key ? rollbackActions_.erase(it) : it + 1;
+}
+
 // --- TServerTransaction --------------------------------------------------
 
 TServerTransaction::TServerTransaction(TServerConnection& c) : c_(c) {
   if (c_.depth_ == 0) {
     // Nothing of a failed earlier transaction may leak into this one.
     c_.failed_ = false;
+    ++c_.serial_;
     c_.ExecScript("BEGIN");
     outermost_ = true;
   }
@@ -322,6 +328,8 @@ TServerTransaction::~TServerTransaction() {
       if (pg_result* r = PQexec(c_.conn_, "ROLLBACK")) PQclear(r);
     }
     c_.failed_ = false;
+    const auto actions = c_.rollbackActions_;
+    for (const auto& entry : actions) entry.second();
   }
 }
 

@@ -11,6 +11,7 @@
 // Socket() and the core needs no event loop of its own.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,12 @@ class TServerConnection {
 
   // Whether a transaction is open (TServerTransaction).
   bool InTransaction() const { return depth_ > 0; }
+  // Counts the outermost transactions begun, to tell them apart.
+  uint64_t TransactionSerial() const { return serial_; }
+  // Called after an outermost transaction was rolled back, so that what
+  // was kept in memory of its writes can be read again. Must not throw.
+  void OnRollback(const void* key, std::function<void()> action);
+  void ForgetRollback(const void* key);
   int BackendPid() const;
 
  private:
@@ -144,7 +151,9 @@ class TServerConnection {
   pg_conn* conn_ = nullptr;
   std::vector<std::string> channels_;
   std::vector<TServerNotification> pending_;
+  std::vector<std::pair<const void*, std::function<void()>>> rollbackActions_;
   int depth_ = 0;         // nested TServerTransaction guards
+  uint64_t serial_ = 0;
   bool failed_ = false;   // the open transaction failed: only a rollback is left
 };
 

@@ -1,5 +1,7 @@
 #include "storage/ServerSchema.h"
 
+#include <algorithm>
+
 namespace {
 
 // Taken by every seat that creates or checks the tables, so that two first
@@ -15,10 +17,8 @@ CREATE SEQUENCE garvel_rev;
 CREATE TABLE garvel_tables (
   tbl text PRIMARY KEY,
   width integer NOT NULL CHECK (width > 0),
-  last_id integer NOT NULL DEFAULT 0,
   password_set boolean NOT NULL DEFAULT false,
-  password_hash bigint NOT NULL DEFAULT 0,
-  last_blob_id integer NOT NULL DEFAULT 1
+  password_hash bigint NOT NULL DEFAULT 0
 );
 CREATE TABLE garvel_rows (
   tbl text NOT NULL REFERENCES garvel_tables (tbl),
@@ -33,6 +33,7 @@ CREATE TABLE garvel_rows (
 CREATE UNIQUE INDEX garvel_rows_id ON garvel_rows (tbl, id) WHERE id >= 0;
 CREATE INDEX garvel_rows_car ON garvel_rows (tbl, car_id) WHERE id >= 0;
 CREATE INDEX garvel_rows_rev ON garvel_rows (tbl, rev);
+CREATE INDEX garvel_rows_free ON garvel_rows (tbl, slot) WHERE id < 0;
 CREATE TABLE garvel_blobs (
   tbl text NOT NULL,
   id integer NOT NULL CHECK (id > 0),
@@ -50,7 +51,18 @@ CREATE TABLE garvel_counters (
 );
 )sql";
 
+std::string Lower(const std::string& tag) {
+  GARVEL_ASSERT(tag.size() == 3 && std::all_of(tag.begin(), tag.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; }),
+                "not a table tag: " + tag, "ServerSchema");
+  std::string s = tag;
+  for (char& ch : s) ch = static_cast<char>(ch - 'A' + 'a');
+  return s;
+}
+
 }  // namespace
+
+std::string ServerIdSequence(const std::string& tag) { return "garvel_id_" + Lower(tag); }
+std::string ServerBlobSequence(const std::string& tag) { return "garvel_blob_" + Lower(tag); }
 
 void EnsureServerSchema(TServerConnection& c) {
   TServerTransaction t(c);
@@ -58,6 +70,12 @@ void EnsureServerSchema(TServerConnection& c) {
   TServerResult r = c.Exec("SELECT to_regclass('garvel_meta') IS NOT NULL");
   if (!r.Bool(0, 0)) {
     c.ExecScript(kSchema);
+    // IDs come from sequences: what a rolled-back transaction took is never
+    // issued again (a window may still hold it).
+    for (const char* tag : kServerTableTags)
+      c.ExecScript("CREATE SEQUENCE " + ServerIdSequence(tag) + " AS integer MINVALUE 1 START 1");
+    for (const char* tag : {"CAR", "REC"})
+      c.ExecScript("CREATE SEQUENCE " + ServerBlobSequence(tag) + " AS integer MINVALUE 1 START 2");
     c.Exec("INSERT INTO garvel_meta (key, value) VALUES ('format', $1)", {TServerParam::Text(kServerFormat)});
   } else {
     TServerResult f = c.Exec("SELECT value FROM garvel_meta WHERE key = 'format'");

@@ -6,7 +6,10 @@
 // files' texts (Windows-1250).
 //
 //   garvel_meta(key, value)                 'format' = kServerFormat
-//   garvel_tables(tbl, width, last_id, password_set, password_hash, last_blob_id)
+//   garvel_tables(tbl, width, password_set, password_hash)
+//   sequences garvel_id_<tag> (record IDs, last issued = the files' last
+//   ID) and garvel_blob_car, garvel_blob_rec (text IDs, starting at 2 as
+//   the blob files' do)
 //   garvel_rows(tbl, slot, id, car_id, head, data, rev)
 //       slot: position in the table's order; id -1 marks an erased slot,
 //       kept and reused as the files reuse theirs. car_id: the vehicle of a
@@ -23,6 +26,11 @@
 #include "storage/ServerConnection.h"
 
 inline constexpr const char* kServerFormat = "1";
+inline constexpr const char* kServerTableTags[] = {"CAR", "REC", "CUS", "MAN", "MOD", "ENG", "GRP", "STP"};
+
+// The sequences of a table's record IDs and of its texts' IDs.
+std::string ServerIdSequence(const std::string& tag);
+std::string ServerBlobSequence(const std::string& tag);
 
 // Creates the tables on a database that has none of them yet, or checks
 // that an existing one has our format. Safe when several seats start at
