@@ -1,6 +1,5 @@
 #include "storage/ServerConnection.h"
 
-#include <libpq-fe.h>
 #include <poll.h>
 
 #include <cerrno>
@@ -8,8 +7,23 @@
 #include <limits>
 
 #include "storage/NumberText.h"
+#include "storage/PqLibrary.h"
 
 namespace {
+
+// libpq, loaded on first use; every caller below has made sure it is there
+// (a connection or a result exists only after Loaded()).
+const TPqLibrary& Api() {
+  const TPqLibrary* pq = Pq();
+  GARVEL_ASSERT(pq, "libpq used before it was loaded", "ServerConnection");
+  return *pq;
+}
+
+// Loads libpq, or raises why it cannot be had.
+void Loaded() {
+  std::string why;
+  if (!Pq(&why)) throw EServerError("Připojení k serveru databáze není možné: " + why, EServerError::TKind::ConnectionLost);
+}
 
 // Type OIDs of the built-in types we read (fixed by the server's catalogue).
 constexpr Oid kBoolOid = 16, kByteaOid = 17, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kTextOid = 25;
@@ -41,34 +55,54 @@ uint64_t BigEndian(const char* p, int n) {
 
 // The connection's own reason, one line, without the libpq prefix noise.
 std::string Reason(pg_conn* conn) {
-  std::string r = conn ? Trimmed(PQerrorMessage(conn)) : "nedostatek paměti";
+  std::string r = conn ? Trimmed(Api().errorMessage(conn)) : "nedostatek paměti";
   return r.empty() ? "neznámá příčina" : r;
 }
 
 }  // namespace
 
-std::string ConninfoForDisplay(const std::string& conninfo) {
+namespace {
+
+// The text's keys and values, as libpq reads them; raises BadSettings.
+std::vector<std::pair<std::string, std::string>> ConninfoValues(const std::string& conninfo) {
+  Loaded();
   char* error = nullptr;
-  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+  PQconninfoOption* options = Api().conninfoParse(conninfo.c_str(), &error);
   if (!options) {
     // libpq's own reason quotes pieces of the text, and so could quote the
     // password: it is not passed on.
-    if (error) PQfreemem(error);
+    if (error) Api().freemem(error);
     throw EServerError(
         "Neplatné údaje o připojení k serveru databáze: zapište je jako dvojice klíč=hodnota oddělené mezerou "
         "(host=… port=… dbname=… user=…) nebo jako adresu postgresql://uživatel@počítač:port/databáze.",
         EServerError::TKind::BadSettings);
   }
+  std::vector<std::pair<std::string, std::string>> values;
+  for (PQconninfoOption* o = options; o->keyword; ++o)
+    if (o->val && *o->val) values.emplace_back(o->keyword, o->val);
+  Api().conninfoFree(options);
+  return values;
+}
+
+}  // namespace
+
+std::string ConninfoForDisplay(const std::string& conninfo) {
+  const auto values = ConninfoValues(conninfo);
   std::string out;
   for (const char* key : {"host", "hostaddr", "port", "dbname", "user"}) {
-    for (PQconninfoOption* o = options; o->keyword; ++o) {
-      if (std::strcmp(o->keyword, key) != 0 || !o->val || !*o->val) continue;
+    for (const auto& [k, v] : values) {
+      if (k != key) continue;
       if (!out.empty()) out += ' ';
-      out += std::string(key) + "=" + ConninfoValue(o->val);
+      out += k + "=" + ConninfoValue(v);
     }
   }
-  PQconninfoFree(options);
   return out;
+}
+
+std::string ConninfoPassword(const std::string& conninfo) {
+  for (const auto& [k, v] : ConninfoValues(conninfo))
+    if (k == "password") return v;
+  return "";
 }
 
 TServerParam TServerParam::Int(int64_t v) { return Text(DotInteger(v)); }
@@ -77,20 +111,20 @@ TServerParam TServerParam::Int(int64_t v) { return Text(DotInteger(v)); }
 
 TServerResult::TServerResult(pg_result* result) : result_(result) {}
 TServerResult::~TServerResult() {
-  if (result_) PQclear(result_);
+  if (result_) Api().clear(result_);
 }
 TServerResult::TServerResult(TServerResult&& other) noexcept : result_(other.result_) { other.result_ = nullptr; }
 TServerResult& TServerResult::operator=(TServerResult&& other) noexcept {
   if (this != &other) {
-    if (result_) PQclear(result_);
+    if (result_) Api().clear(result_);
     result_ = other.result_;
     other.result_ = nullptr;
   }
   return *this;
 }
 
-int TServerResult::Rows() const { return result_ ? PQntuples(result_) : 0; }
-int TServerResult::Columns() const { return result_ ? PQnfields(result_) : 0; }
+int TServerResult::Rows() const { return result_ ? Api().ntuples(result_) : 0; }
+int TServerResult::Columns() const { return result_ ? Api().nfields(result_) : 0; }
 
 void TServerResult::Check(int row, int column) const {
   GARVEL_ASSERT(result_ && row >= 0 && row < Rows() && column >= 0 && column < Columns(),
@@ -99,13 +133,13 @@ void TServerResult::Check(int row, int column) const {
 
 bool TServerResult::IsNull(int row, int column) const {
   Check(row, column);
-  return PQgetisnull(result_, row, column) != 0;
+  return Api().getisnull(result_, row, column) != 0;
 }
 
 const char* TServerResult::Raw(int row, int column, int& length) const {
   Check(row, column);
-  length = PQgetlength(result_, row, column);
-  return PQgetvalue(result_, row, column);
+  length = Api().getlength(result_, row, column);
+  return Api().getvalue(result_, row, column);
 }
 
 std::string TServerResult::Bytes(int row, int column) const {
@@ -117,8 +151,8 @@ std::string TServerResult::Bytes(int row, int column) const {
 int64_t TServerResult::Int64(int row, int column) const {
   int length = 0;
   const char* p = Raw(row, column, length);
-  if (PQgetisnull(result_, row, column)) throw EServerError("Server databáze vrátil prázdnou hodnotu místo čísla.");
-  const Oid type = PQftype(result_, column);
+  if (Api().getisnull(result_, row, column)) throw EServerError("Server databáze vrátil prázdnou hodnotu místo čísla.");
+  const Oid type = Api().ftype(result_, column);
   const int want = type == kInt8Oid ? 8 : type == kInt4Oid ? 4 : type == kInt2Oid ? 2 : 0;
   if (want == 0 || length != want) throw EServerError("Server databáze vrátil hodnotu nečekaného typu.");
   const uint64_t raw = BigEndian(p, want);
@@ -137,14 +171,14 @@ int32_t TServerResult::Int(int row, int column) const {
 bool TServerResult::Bool(int row, int column) const {
   int length = 0;
   const char* p = Raw(row, column, length);
-  if (PQftype(result_, column) != kBoolOid || length != 1)
+  if (Api().ftype(result_, column) != kBoolOid || length != 1)
     throw EServerError("Server databáze vrátil hodnotu nečekaného typu.");
   return *p != 0;
 }
 
 int64_t TServerResult::Affected() const {
   if (!result_) return 0;
-  const char* n = PQcmdTuples(result_);
+  const char* n = Api().cmdTuples(result_);
   int64_t v = 0;
   for (; n && *n >= '0' && *n <= '9'; ++n) v = v * 10 + (*n - '0');
   return v;
@@ -158,20 +192,21 @@ TServerConnection::TServerConnection(const std::string& conninfo)
 }
 
 TServerConnection::~TServerConnection() {
-  if (conn_) PQfinish(conn_);
+  if (conn_) Api().finish(conn_);
 }
 
 void TServerConnection::Connect() {
-  if (conn_) PQfinish(conn_);
+  Loaded();
+  if (conn_) Api().finish(conn_);
   // Never wait for ever on an unreachable host: the user is told and may
   // try again (an explicit connect_timeout in the settings wins).
   // Keys after "dbname" override what the text names: our texts are UTF-8.
   const char* keys[] = {"connect_timeout", "application_name", "dbname", "client_encoding", nullptr};
   const char* values[] = {"10", "garvel", conninfo_.c_str(), "UTF8", nullptr};
-  conn_ = PQconnectdbParams(keys, values, 1);
-  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+  conn_ = Api().connectdbParams(keys, values, 1);
+  if (!conn_ || Api().status(conn_) != CONNECTION_OK) {
     const std::string reason = Reason(conn_);
-    if (conn_) PQfinish(conn_);
+    if (conn_) Api().finish(conn_);
     conn_ = nullptr;
     throw EServerError("Nelze se připojit k serveru databáze (" + display_ + "): " + reason,
                        EServerError::TKind::ConnectionLost);
@@ -181,7 +216,7 @@ void TServerConnection::Connect() {
   ExecScript("SET client_min_messages = warning; SET standard_conforming_strings = on");
 }
 
-bool TServerConnection::Ok() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+bool TServerConnection::Ok() const { return conn_ && Api().status(conn_) == CONNECTION_OK; }
 
 void TServerConnection::Reconnect() {
   GARVEL_ASSERT(depth_ == 0, "Reconnect inside a transaction", "ServerConnection");
@@ -192,17 +227,17 @@ void TServerConnection::Reconnect() {
   }
 }
 
-int TServerConnection::BackendPid() const { return conn_ ? PQbackendPID(conn_) : 0; }
+int TServerConnection::BackendPid() const { return conn_ ? Api().backendPID(conn_) : 0; }
 
-int TServerConnection::Socket() const { return conn_ ? PQsocket(conn_) : -1; }
+int TServerConnection::Socket() const { return conn_ ? Api().socket(conn_) : -1; }
 
 void TServerConnection::Raise(const std::string& what, pg_result* result) {
   std::string state;
   std::string reason;
   if (result) {
-    if (const char* s = PQresultErrorField(result, PG_DIAG_SQLSTATE)) state = s;
-    if (const char* m = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) reason = m;
-    PQclear(result);
+    if (const char* s = Api().resultErrorField(result, PG_DIAG_SQLSTATE)) state = s;
+    if (const char* m = Api().resultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) reason = m;
+    Api().clear(result);
   }
   if (reason.empty()) reason = Reason(conn_);
   if (depth_ > 0) failed_ = true;
@@ -228,9 +263,9 @@ TServerResult TServerConnection::Exec(const std::string& sql, const std::vector<
     lengths[i] = static_cast<int>(p.value.size());
     formats[i] = p.type == TServerParam::TType::Bytes ? 1 : 0;
   }
-  pg_result* r = PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
+  pg_result* r = Api().execParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
                               lengths.data(), formats.data(), 1);
-  const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  const ExecStatusType status = r ? Api().resultStatus(r) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Raise("Server databáze odmítl požadavek", r);
   return TServerResult(r);
 }
@@ -238,10 +273,10 @@ TServerResult TServerConnection::Exec(const std::string& sql, const std::vector<
 void TServerConnection::ExecScript(const std::string& sql) {
   if (!conn_) throw EServerError("Spojení se serverem databáze (" + display_ + ") není navázáno.",
                                  EServerError::TKind::ConnectionLost);
-  pg_result* r = PQexec(conn_, sql.c_str());
-  const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  pg_result* r = Api().exec(conn_, sql.c_str());
+  const ExecStatusType status = r ? Api().resultStatus(r) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Raise("Server databáze odmítl požadavek", r);
-  PQclear(r);
+  Api().clear(r);
 }
 
 namespace {
@@ -271,14 +306,14 @@ void TServerConnection::Notify(const std::string& channel, const std::string& pa
 std::vector<TServerNotification> TServerConnection::TakeNotifications() {
   if (!conn_) throw EServerError("Spojení se serverem databáze (" + display_ + ") není navázáno.",
                                  EServerError::TKind::ConnectionLost);
-  if (!PQconsumeInput(conn_) || PQstatus(conn_) != CONNECTION_OK)
+  if (!Api().consumeInput(conn_) || Api().status(conn_) != CONNECTION_OK)
     throw EServerError("Spojení se serverem databáze (" + display_ + ") bylo přerušeno: " + Reason(conn_),
                        EServerError::TKind::ConnectionLost);
-  const int own = PQbackendPID(conn_);
+  const int own = Api().backendPID(conn_);
   std::vector<TServerNotification> out;
-  while (PGnotify* n = PQnotifies(conn_)) {
+  while (PGnotify* n = Api().notifies(conn_)) {
     if (n->be_pid != own) out.push_back({n->relname ? n->relname : "", n->extra ? n->extra : "", n->be_pid});
-    PQfreemem(n);
+    Api().freemem(n);
   }
   return out;
 }
@@ -324,8 +359,8 @@ TServerTransaction::~TServerTransaction() {
   }
   --c_.depth_;
   if (outermost_ && !done_) {
-    if (c_.conn_ && PQstatus(c_.conn_) == CONNECTION_OK) {
-      if (pg_result* r = PQexec(c_.conn_, "ROLLBACK")) PQclear(r);
+    if (c_.conn_ && Api().status(c_.conn_) == CONNECTION_OK) {
+      if (pg_result* r = Api().exec(c_.conn_, "ROLLBACK")) Api().clear(r);
     }
     c_.failed_ = false;
     const auto actions = c_.rollbackActions_;

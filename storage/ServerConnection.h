@@ -45,6 +45,10 @@ inline constexpr const char* kNotifyChannel = "garvel";
 // hostaddr, port, dbname and user, in that order, with their values quoted
 // where needed. Raises EServerError (BadSettings) when libpq cannot parse it.
 std::string ConninfoForDisplay(const std::string& conninfo);
+// The value of the text's "password" key, "" when it names none (libpq then
+// looks into ~/.pgpass). For handing it to another program through a
+// password file, never on its command line. Raises as ConninfoForDisplay.
+std::string ConninfoPassword(const std::string& conninfo);
 
 // One parameter of a statement.
 struct TServerParam {

@@ -53,7 +53,8 @@ std::vector<std::string> NeededLibraries(const std::string& path) {
 // (the network, backups, XML documents): linked, they and what they bring
 // would be loaded and bound at every start of both programs.
 TEST(LinkedLibraries, ProgramsDoNotLoadRarelyUsedLibrariesAtStart) {
-  const std::vector<std::string> rarelyUsed = {"libcurl", "libzip", "libxml2", "libcrypto", "libssl", "libbz2", "liblzma"};
+  const std::vector<std::string> rarelyUsed = {"libcurl", "libzip", "libxml2", "libpq", "libcrypto", "libssl",
+                                                 "libbz2", "liblzma", "libgssapi_krb5", "libldap"};
   for (const char* program : {"garvelctl", "garvel"}) {
     const std::string path = std::string(GARVEL_TEST_BIN_DIR) + "/" + program;
     if (std::string(program) == "garvel" && !std::ifstream(path)) continue;  // built without the desktop

@@ -6,6 +6,7 @@
 
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"
+#include "storage/SharedLibrary.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -25,6 +26,13 @@ TEST(ServerConninfo, DisplayLeavesOutThePassword) {
     EXPECT_EQ(shown, c.shown) << c.conninfo;
     EXPECT_EQ(shown.find("tajne"), std::string::npos);
   }
+}
+
+TEST(ServerConninfo, PasswordIsFoundInEitherForm) {
+  EXPECT_EQ(ConninfoPassword("host=dilna password='a\\'b c' dbname=garvel"), "a'b c");
+  EXPECT_EQ(ConninfoPassword("postgresql://prijem:taj%40ne@dilna/garvel"), "taj@ne");
+  EXPECT_EQ(ConninfoPassword("host=dilna dbname=garvel"), "");
+  EXPECT_THROW(ConninfoPassword("host='x"), EServerError);
 }
 
 TEST(ServerConninfo, MalformedTextIsRefusedWithoutEchoingIt) {
@@ -51,6 +59,17 @@ TEST(ServerConnection, UnreachableServerGivesCzechReasonWithoutPassword) {
     EXPECT_EQ(what.rfind("Nelze se připojit k serveru databáze (host=/nonexistent/garvel-socket port=5432", 0), 0u)
         << what;
     EXPECT_EQ(what.find("tajne"), std::string::npos) << what;
+  }
+}
+
+TEST(ServerConnection, WithoutLibpqTheConnectionFailsWithAReason) {
+  TMissingLibrariesForTests missing({"libpq.so.5"});
+  try {
+    TServerConnection c("host=/tmp dbname=garvel");
+    ADD_FAILURE() << "connected";
+  } catch (const EServerError& e) {
+    EXPECT_TRUE(e.ConnectionLost());
+    EXPECT_NE(std::string(e.what()).find("libpq"), std::string::npos) << e.what();
   }
 }
 

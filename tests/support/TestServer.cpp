@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "storage/NumberText.h"
+#include "storage/PqLibrary.h"
 #include "storage/ServerConnection.h"
 #include "tests/support/ChildProcess.h"
 
@@ -87,7 +87,7 @@ class TTestCluster {
     if (server_ <= 0) return Fail("postgres could not be started");
     conninfo_ = "host=" + pattern + " port=5432 user=garvel dbname=postgres";
     for (int waited = 0; waited < 60000; waited += 50) {
-      if (PQping(conninfo_.c_str()) == PQPING_OK) {
+      if (Pq() && Pq()->ping(conninfo_.c_str()) == PQPING_OK) {
         ok_ = true;
         return;
       }

@@ -1,0 +1,57 @@
+#include "storage/PqLibrary.h"
+
+#include "storage/SharedLibrary.h"
+
+namespace {
+
+// The name of libpq's interface 5, whose functions these are.
+constexpr const char* kSoname = "libpq.so.5";
+
+struct TLoaded {
+  TPqLibrary api{};
+  std::string error;
+};
+
+TLoaded Load() {
+  TLoaded l;
+  TSharedLibrary library(kSoname, "libpq");
+  TPqLibrary& a = l.api;
+  library.Bind("PQbackendPID", a.backendPID);
+  library.Bind("PQclear", a.clear);
+  library.Bind("PQcmdTuples", a.cmdTuples);
+  library.Bind("PQconninfoFree", a.conninfoFree);
+  library.Bind("PQconninfoParse", a.conninfoParse);
+  library.Bind("PQconnectdbParams", a.connectdbParams);
+  library.Bind("PQconsumeInput", a.consumeInput);
+  library.Bind("PQerrorMessage", a.errorMessage);
+  library.Bind("PQexec", a.exec);
+  library.Bind("PQexecParams", a.execParams);
+  library.Bind("PQfinish", a.finish);
+  library.Bind("PQfreemem", a.freemem);
+  library.Bind("PQftype", a.ftype);
+  library.Bind("PQgetisnull", a.getisnull);
+  library.Bind("PQgetlength", a.getlength);
+  library.Bind("PQgetvalue", a.getvalue);
+  library.Bind("PQnfields", a.nfields);
+  library.Bind("PQnotifies", a.notifies);
+  library.Bind("PQntuples", a.ntuples);
+  library.Bind("PQping", a.ping);
+  library.Bind("PQresultErrorField", a.resultErrorField);
+  library.Bind("PQresultStatus", a.resultStatus);
+  library.Bind("PQsocket", a.socket);
+  library.Bind("PQstatus", a.status);
+  l.error = library.Error();
+  return l;
+}
+
+}  // namespace
+
+const TPqLibrary* Pq(std::string* why) {
+  if (LibraryMissingForTests(kSoname, "libpq", why)) return nullptr;
+  static const TLoaded loaded = Load();  // once, whichever thread comes first
+  if (!loaded.error.empty()) {
+    if (why) *why = loaded.error;
+    return nullptr;
+  }
+  return &loaded.api;
+}
