@@ -188,3 +188,10 @@ class TCustomRecDb : public TCustomDb {
   std::vector<std::vector<int>> slotsOfCarDense_;
   std::unordered_map<int32_t, std::vector<int>> slotsOfCarSparse_;
 };
+
+// What the server keeps beside a row of the table `tag` (ServerSchema.h), as
+// the stores write it, for tools that write rows themselves: the head of a
+// service record ("" for the other tables) and its vehicle (-1 for the
+// other tables).
+std::string ServerRowHead(const std::string& tag, const std::string& record);
+int32_t ServerRowCarID(const std::string& tag, const std::string& record);

@@ -79,15 +79,21 @@ void TCustomRecDb::OpenOnServer(std::shared_ptr<TServerConnection> connection, c
   });
 }
 
-std::string TCustomRecDb::ServerHead(const std::string& record) const {
+std::string ServerRowHead(const std::string& tag, const std::string& record) {
+  if (tag != "REC" || record.size() != static_cast<size_t>(kRecordWidth)) return "";
   TRecordHead h;
   DecodeRecordHead(Bytes(record), h);
   return EncodeHead(h);
 }
 
-int32_t TCustomRecDb::ServerCarID(const std::string& record) const {
-  return record.size() >= 68 ? DecodeInt32(Bytes(record) + 64) : -1;
+int32_t ServerRowCarID(const std::string& tag, const std::string& record) {
+  if (tag != "REC" || record.size() < 68) return -1;
+  return DecodeInt32(Bytes(record) + 64);
 }
+
+std::string TCustomRecDb::ServerHead(const std::string& record) const { return ServerRowHead("REC", record); }
+
+int32_t TCustomRecDb::ServerCarID(const std::string& record) const { return ServerRowCarID("REC", record); }
 
 void TCustomRecDb::ServerSlotChanged(int slot, int32_t id, const std::string& head, bool loading) {
   const TRecordHead h = DecodeHead(id, head);
