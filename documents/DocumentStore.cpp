@@ -9,7 +9,9 @@
 #include "storage/Codec.h"
 #include "storage/Errors.h"
 #include "storage/FileSystemSetup.h"
+#include "storage/Log.h"
 #include "storage/NumberText.h"
+#include "storage/ServerCounters.h"
 #include "storage/TextFiles.h"
 #include "storage/TextUtils.h"
 #include "storage/UrlCoding.h"
@@ -54,17 +56,41 @@ S_FileName DocumentFileName(const std::string& number, int invoiceType) {
   return DocumentFileName(number, InvoiceKind(invoiceType));
 }
 
+namespace {
+
+std::shared_ptr<TServerConnection>& NumberServer() {
+  static std::shared_ptr<TServerConnection> server;
+  return server;
+}
+
+// The server's next number of the counter, at least `highest` + 1; the
+// files' number when there is no server or it cannot be asked.
+long long NextNumber(const std::string& counter, long long highest) {
+  if (!NumberServer()) return highest + 1;
+  try {
+    return IssueServerNumber(*NumberServer(), counter, highest);
+  } catch (const std::exception& e) {
+    LogError("Číslo dokladu nelze získat ze serveru; zkontrolujte, že jej nemá jiný doklad. " + std::string(e.what()),
+             true);
+    return highest + 1;
+  }
+}
+
+}  // namespace
+
+void SetDocumentNumberServer(std::shared_ptr<TServerConnection> server) { NumberServer() = std::move(server); }
+
 std::string NextDocumentNumber(const std::string& folder, int year) {
   const std::string yearText = ZeroPad(year, 4);
   long long highest = HighestNumber(folder + "\\" + yearText + "*.html", yearText.size());
   if (highest == LLONG_MAX) --highest;  // a forged name must not overflow the sum
-  return yearText + ZeroPad(highest + 1, 4);
+  return yearText + ZeroPad(NextNumber("document " + folder + " " + yearText, highest), 4);
 }
 
 std::string NextSequenceNumber(const std::string& folder) {
   long long highest = HighestNumber(folder + "\\*.html", 0);
   if (highest == LLONG_MAX) --highest;
-  return DotInteger(highest + 1);
+  return DotInteger(NextNumber("document " + folder, highest));
 }
 
 bool DeleteDocumentFiles(const S_FileName& file) {

@@ -3,9 +3,11 @@
 // HTML file, folder + "\" + URLEncode(number) + ".html" on the virtual file
 // system, with its PDF beside it under the same name and ".PDF".
 
+#include <memory>
 #include <string>
 
 #include "storage/FileSystem.h"
+#include "storage/ServerConnection.h"
 
 enum class TDocumentKind { Invoice, SimpleInvoice, Contract, Receipt };
 
@@ -35,6 +37,13 @@ S_FileName DocumentFileName(const std::string& number, int invoiceType);
 std::string NextDocumentNumber(const std::string& folder, int year);
 // The highest plain number among the folder's file names, plus one ("13").
 std::string NextSequenceNumber(const std::string& folder);
+
+// When the stores are on a server shared by several seats, the two above
+// take their numbers from it (per folder, and per year), under its lock, so
+// that two seats never get the same one; never less than the folder's files
+// say. Null (the default) for a single seat. A server that cannot be asked
+// is reported ("Chyba") and the folder's number is given.
+void SetDocumentNumberServer(std::shared_ptr<TServerConnection> server);
 
 // Deletes the document's ".html" and ".PDF" (exactly those: deleting "12"
 // leaves "12.1"). False, with nothing deleted, for an empty name; false when
