@@ -10,6 +10,7 @@
 
 #include "app/garvelctl/Commands.h"
 #include "app/garvelctl/DatabaseFolder.h"
+#include "shell/ServerCheck.h"
 #include "catalogues/ContactRecord.h"
 #include "storage/DateTime.h"
 #include "storage/Notifier.h"
@@ -224,6 +225,15 @@ int CmdCheck(int argc, char** argv) {
     SetNotifier(nullptr);
     std::printf("%ld chyb\n", c.faults + 1);
     return 1;
+  }
+  if (stores.server) {
+    SetNotifier(nullptr);
+    const TServerCheck s = CheckServerStores(stores);
+    for (const std::string& fault : s.faults) std::printf("%s: %s\n", stores.server->Display().c_str(), fault.c_str());
+    std::printf("%ld vozidel, %ld záznamů, %zu chyb", s.vehicles, s.records, s.faults.size());
+    if (s.unusedTexts > 0) std::printf(" (%ld nepoužitých textů)", s.unusedTexts);
+    std::printf("\n");
+    return s.faults.empty() ? 0 : 1;
   }
   const std::string carsFile = dir + "db_cars.dat", recFile = dir + "db_records.dat";
   // Structural damage that makes the folder read-only, named first.

@@ -4,11 +4,21 @@
 
 #include <string>
 
+#include <cstdio>
+
+#include "documents/DocumentStore.h"
 #include "shell/Config.h"
 #include "shell/InstallationName.h"
 #include "shell/Stores.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/RealFileSystem.h"
+
+// `garvelctl --server CONNINFO ...`: the stores are on that server instead
+// of the folder ("" for the folder's own files).
+inline std::string& CtlServerConninfo() {
+  static std::string conninfo;
+  return conninfo;
+}
 
 struct TDatabaseFolder {
   std::string dir;  // with a trailing "/"
@@ -31,6 +41,7 @@ struct TDatabaseFolder {
     const bool fresh = name.empty() && !readOnly;
     if (fresh) name = NewInstallationName();
     if (!name.empty()) options.userName = name;
+    if (!CtlServerConninfo().empty()) return OpenOnServer(options, fresh ? ini : "", name);
     if (!OpenStores(stores, fs, dir, options)) return false;
     if (readOnly) return true;
     if (!stores.writeRefusal.empty()) {
@@ -38,6 +49,26 @@ struct TDatabaseFolder {
       return false;
     }
     if (fresh) StoreInstallationName(ini, name);
+    return true;
+  }
+
+ private:
+  bool OpenOnServer(TStoreOpenOptions options, const std::string& newNameIni, const std::string& name) {
+    options.showMessages = false;
+    std::shared_ptr<TServerConnection> connection;
+    try {
+      connection = std::make_shared<TServerConnection>(CtlServerConninfo());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return false;
+    }
+    if (!OpenServerStores(stores, connection, options)) {
+      std::fprintf(stderr, "%s\n", stores.openFailure.c_str());
+      return false;
+    }
+    // Documents of several seats are numbered by the server.
+    SetDocumentNumberServer(connection);
+    if (!newNameIni.empty()) StoreInstallationName(newNameIni, name);
     return true;
   }
 };
@@ -57,6 +88,7 @@ class TDataFolderSession {
     ApplyConfig(Config());
   }
   ~TDataFolderSession() {
+    SetDocumentNumberServer(nullptr);
     db.stores.CloseAll();
     TeardownFileSystems();
   }

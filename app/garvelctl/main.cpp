@@ -3,7 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/garvelctl/Commands.h"
+#include "app/garvelctl/DatabaseFolder.h"
 #include "storage/SaveStages.h"
 #include "storage/Version.h"
 
@@ -33,9 +37,44 @@ int RunCommand(const TCtlCommand& c, int argc, char** argv) {
   }
 }
 
+// The commands that work on the stores of a data folder, and where their
+// folder argument goes when `--server` stands for it: the current folder
+// then keeps the settings and the documents.
+enum class TFolderAt { None, First, Second, Last };
+
+TFolderAt FolderArgument(const TCtlCommand& c) {
+  if (c.name == "repair" || c.name == "bench" || c.name == "generate" || c.name == "backup") return TFolderAt::None;
+  if (c.name == "stats") return TFolderAt::Second;
+  if (c.name == "import") return TFolderAt::Last;
+  return c.usage.rfind("SLOŽKA", 0) == 0 ? TFolderAt::First : TFolderAt::None;
+}
+
+int RunOnServer(int argc, char** argv) {
+  // garvelctl --server CONNINFO COMMAND ARGS...
+  if (argc < 4) return UsageError("garvelctl --server: čekám údaje o připojení a příkaz", "",
+                                  "Použití: garvelctl --server \"host=… dbname=…\" PŘÍKAZ …");
+  CtlServerConninfo() = argv[2];
+  const TCtlCommand* c = FindCtlCommand(argv[3]);
+  if (!c) return UsageError("garvelctl: neznámý příkaz \"" + std::string(argv[3]) + "\"", "", "Seznam příkazů: garvelctl --help");
+  const TFolderAt at = FolderArgument(*c);
+  if (at == TFolderAt::None)
+    return UsageError("garvelctl --server: příkaz " + c->name + " pracuje jen s datovou složkou", "", "");
+  std::vector<char*> args(argv + 4, argv + argc);
+  static char current[] = ".";
+  const bool help = std::any_of(args.begin(), args.end(), [](const char* a) { return IsHelpOption(a); });
+  if (!help) {
+    if (at == TFolderAt::First) args.insert(args.begin(), current);
+    else if (at == TFolderAt::Second) args.insert(args.begin() + std::min<size_t>(1, args.size()), current);
+    else args.push_back(current);
+  }
+  SetDurableSaves(true);
+  return RunCommand(*c, static_cast<int>(args.size()), args.data());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--server") return RunOnServer(argc, argv);
   if (argc < 2) {
     std::fputs(CtlOverview().c_str(), stderr);
     return 2;

@@ -12,10 +12,12 @@
 
 #include "catalogues/ContactRecord.h"
 #include "catalogues/Contacts.h"
+#include "shell/ServerCheck.h"
 #include "shell/Stores.h"
 #include "storage/NumberText.h"
 #include "storage/RealFileSystem.h"
 #include "storage/ServerConnection.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/StoreFixtures.h"
 #include "tests/support/TempDir.h"
@@ -392,6 +394,61 @@ TEST_F(ServerStoresTest, ASeatKilledMidSaveLeavesEitherTheOldOrTheNewSet) {
       EXPECT_TRUE(check.stores.records->LoadCarRecord(id, r)) << id;
     }
   }
+}
+
+TEST_F(ServerStoresTest, GarvelctlWorksOnTheServerWithoutAFolder) {
+  TTempDir dir;
+  CRealFileSystem fs;
+  {
+    TStoreSet files;
+    ASSERT_TRUE(OpenStores(files, fs, dir.Path(), Quiet()));
+    Scenario(files);
+    files.CloseAll();
+  }
+  {
+    TSeat seat(conninfo_);
+    Scenario(seat.stores);
+  }
+  const std::string ctl = std::string(GARVEL_TEST_BIN_DIR) + "/garvelctl";
+  TProgramRun fromFiles = RunProgram({ctl, "dump", dir.Path()});
+  TProgramRun fromServer = RunProgram({ctl, "--server", conninfo_, "dump"});
+  ASSERT_EQ(fromFiles.status, 0) << fromFiles.output;
+  ASSERT_EQ(fromServer.status, 0) << fromServer.output;
+  EXPECT_NE(fromServer.output.find("1A2 3456"), std::string::npos);
+  EXPECT_EQ(fromServer.output, fromFiles.output);
+  TProgramRun check = RunProgram({ctl, "--server", conninfo_, "check"});
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_NE(check.output.find("3 vozidel, 3 záznamů, 0 chyb"), std::string::npos) << check.output;
+  TProgramRun list = RunProgram({ctl, "--server", conninfo_, "list", "--search", "4D5"});
+  EXPECT_EQ(list.status, 0) << list.output;
+  EXPECT_NE(list.output.find("4D5 6789"), std::string::npos) << list.output;
+  // What works only on a folder says so; a bad connection text is refused
+  // without showing its password.
+  EXPECT_EQ(RunProgram({ctl, "--server", conninfo_, "repair"}).status, 2);
+  TProgramRun bad = RunProgram({ctl, "--server", "host='x password=tajne", "dump"});
+  EXPECT_EQ(bad.status, 1) << bad.output;
+  EXPECT_EQ(bad.output.find("tajne"), std::string::npos) << bad.output;
+  EXPECT_NE(bad.output.find("Neplatné údaje o připojení"), std::string::npos) << bad.output;
+}
+
+TEST_F(ServerStoresTest, CheckFindsRowsThatDisagree) {
+  TSeat seat(conninfo_);
+  const int32_t car = AddTestVehicle(seat.stores, "1K2 3456");
+  AddTestRecord(seat.stores, car, 1, 45000, "text");
+  TServerCheck clean = CheckServerStores(seat.stores);
+  EXPECT_TRUE(clean.faults.empty()) << clean.faults[0];
+  EXPECT_EQ(clean.records, 1);
+  TServerConnection& c = *seat.stores.server;
+  c.Exec("DELETE FROM garvel_blobs WHERE tbl = 'REC' AND id = (SELECT min(id) FROM garvel_blobs WHERE tbl = 'REC')");
+  c.Exec("SELECT setval('garvel_id_cus', 1, false)");
+  c.Exec("INSERT INTO garvel_rows (tbl, slot, id, data) VALUES ('CUS', 5, 3, $1)",
+         {TServerParam::Bytes(std::string(static_cast<size_t>(seat.stores.customers->RecordWidth()), '\0'))});
+  const TServerCheck damaged = CheckServerStores(seat.stores);
+  std::string all;
+  for (const std::string& f : damaged.faults) all += f + "\n";
+  EXPECT_NE(all.find("chybí jeho text"), std::string::npos) << all;
+  EXPECT_NE(all.find("CUS: pozice záznamů nejdou po sobě"), std::string::npos) << all;
+  EXPECT_NE(all.find("CUS: nejvyšší ID 3 je za posledním vydaným 0"), std::string::npos) << all;
 }
 
 }  // namespace
