@@ -13,8 +13,37 @@ TDateTime LastServiceDate(const AZaznamy& records) {
   return last;
 }
 
-bool SaveVehicleAndRecords(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle, AZaznamy& records) {
+namespace {
+
+TVehicleSaveResult SaveOnServer(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle, AZaznamy& records) {
+  const Tautomobil given = vehicle;
+  try {
+    TServerTransaction t(cars.Server()->Connection());
+    cars.SaveCar(vehicle);
+    if (!recs.SaveCarRecords(vehicle.ID, records)) {
+      vehicle = given;
+      return recs.LastSaveConflict() ? TVehicleSaveResult::Conflict : TVehicleSaveResult::Failed;
+    }
+    t.Commit();
+    return TVehicleSaveResult::Saved;
+  } catch (const EServerError& e) {
+    vehicle = given;
+    if (e.Conflict()) return TVehicleSaveResult::Conflict;
+    LogError(std::string("Vozidlo a jeho záznamy se nepodařilo uložit (") + e.what() + ").", true);
+  } catch (const std::exception& e) {
+    vehicle = given;
+    LogError(std::string("Vozidlo a jeho záznamy se nepodařilo uložit (") + e.what() + ").", true);
+  }
+  return TVehicleSaveResult::Failed;
+}
+
+}  // namespace
+
+TVehicleSaveResult SaveVehicleAndRecordsChecked(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle,
+                                                AZaznamy& records) {
   vehicle.lastService = LastServiceDate(records);
+  // Several seats: the vehicle and its records together or not at all.
+  if (cars.Server()) return SaveOnServer(cars, recs, vehicle, records);
   bool ok = true;
   try {
     ok = cars.SaveCar(vehicle);
@@ -28,7 +57,13 @@ bool SaveVehicleAndRecords(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& v
     LogError(std::string("Záznamy vozidla se nepodařilo uložit (") + e.what() + ").", true);
     ok = false;
   }
-  return ok;
+  return ok ? TVehicleSaveResult::Saved : TVehicleSaveResult::Failed;
+}
+
+bool SaveVehicleAndRecords(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle, AZaznamy& records) {
+  const TVehicleSaveResult r = SaveVehicleAndRecordsChecked(cars, recs, vehicle, records);
+  if (r == TVehicleSaveResult::Conflict) LogError(kVehicleChangedMessage, true);
+  return r == TVehicleSaveResult::Saved;
 }
 
 void RefreshVehicleDates(TCustomCarDb& cars, TCustomRecDb& recs, const std::set<int32_t>& vehicles,

@@ -20,6 +20,16 @@ TDateTime LastServiceDate(const AZaznamy& records);
 // is lost.
 bool SaveVehicleAndRecords(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle, AZaznamy& records);
 
+enum class TVehicleSaveResult { Saved, Failed, Conflict };
+// The same, telling a conflict apart. On stores on a server the vehicle and
+// its records are saved in one transaction: all of it or nothing. Conflict
+// when another seat saved the vehicle or its records since this one loaded
+// them: nothing is written, `records` are as given, and no message is shown
+// (the caller offers to reload; kVehicleChangedMessage says what happened).
+// Other failures are reported as above.
+TVehicleSaveResult SaveVehicleAndRecordsChecked(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle,
+                                                AZaznamy& records);
+
 // For vehicles whose records were created or saved one by one (a received
 // exchange file, an imported sheet): what the records window sets when it
 // saves. Every record's effective date (a new performed service changes the

@@ -12,6 +12,7 @@
 
 #include "catalogues/ContactRecord.h"
 #include "catalogues/Contacts.h"
+#include "servicebook/VehicleSave.h"
 #include "shell/ServerCheck.h"
 #include "shell/Stores.h"
 #include "storage/NumberText.h"
@@ -449,6 +450,48 @@ TEST_F(ServerStoresTest, CheckFindsRowsThatDisagree) {
   EXPECT_NE(all.find("chybí jeho text"), std::string::npos) << all;
   EXPECT_NE(all.find("CUS: pozice záznamů nejdou po sobě"), std::string::npos) << all;
   EXPECT_NE(all.find("CUS: nejvyšší ID 3 je za posledním vydaným 0"), std::string::npos) << all;
+}
+
+TEST_F(ServerStoresTest, VehicleAndItsRecordsAreSavedTogetherOrNotAtAll) {
+  TSeat reception(conninfo_), shop(conninfo_);
+  const int32_t car = AddTestVehicle(reception.stores, "2L3 4567");
+  AddTestRecord(reception.stores, car, 1, 45000, "původní");
+  RefreshStores(shop.stores);
+  Tautomobil inShop;
+  AZaznamy shopRecords;
+  ASSERT_TRUE(shop.stores.cars->LoadCar(car, inShop));
+  ASSERT_TRUE(shop.stores.records->LoadCarRecords(car, shopRecords));
+  // The reception saves only the records: the shop's vehicle row is still
+  // current, its records are not.
+  AZaznamy receptionRecords;
+  reception.stores.records->LoadCarRecords(car, receptionRecords);
+  receptionRecords[0].description = "z recepce";
+  ASSERT_TRUE(reception.stores.records->SaveCarRecords(car, receptionRecords));
+  inShop.comments = "poznámka z dílny";
+  shopRecords[0].description = "z dílny";
+  const AZaznamy typed = shopRecords;
+  EXPECT_EQ(SaveVehicleAndRecordsChecked(*shop.stores.cars, *shop.stores.records, inShop, shopRecords),
+            TVehicleSaveResult::Conflict);
+  EXPECT_TRUE(notifier_.Texts().empty());  // the caller tells the user
+  ASSERT_EQ(shopRecords.size(), 1u);
+  EXPECT_EQ(shopRecords[0].description, typed[0].description);
+  Tautomobil stored;
+  ASSERT_TRUE(reception.stores.cars->LoadCar(car, stored));
+  EXPECT_EQ(stored.comments, "");  // the vehicle's part was undone too
+  // The plain save tells the user itself.
+  EXPECT_FALSE(SaveVehicleAndRecords(*shop.stores.cars, *shop.stores.records, inShop, shopRecords));
+  ASSERT_EQ(notifier_.Texts().size(), 1u);
+  EXPECT_EQ(notifier_.Texts()[0], kVehicleChangedMessage);
+  notifier_.shown.clear();
+  // Reloaded, the shop saves both at once.
+  ASSERT_TRUE(shop.stores.cars->LoadCar(car, inShop));
+  ASSERT_TRUE(shop.stores.records->LoadCarRecords(car, shopRecords));
+  inShop.comments = "poznámka z dílny";
+  shopRecords[0].description = "z dílny";
+  EXPECT_EQ(SaveVehicleAndRecordsChecked(*shop.stores.cars, *shop.stores.records, inShop, shopRecords),
+            TVehicleSaveResult::Saved);
+  ASSERT_TRUE(reception.stores.cars->LoadCar(car, stored));
+  EXPECT_EQ(stored.comments, "poznámka z dílny");
 }
 
 }  // namespace
