@@ -222,13 +222,13 @@ void PatchInt32(const std::string& path, int offset, int32_t value) {
 }  // namespace
 
 TTransferResult ImportFolderToServer(const std::string& folderIn, TServerConnection& c,
-                                     const TTransferReport& report) {
+                                     const TTransferReport& report, bool lockedByUs) {
   TTransferResult result;
   const std::string folder = WithSlash(folderIn);
   // Nothing of the folder may change while it is read.
   TDataFileLocks locks;
   std::string busy;
-  if (!locks.Acquire({folder}, busy)) {
+  if (!lockedByUs && !locks.Acquire({folder}, busy)) {
     result.error = "Soubor \"" + busy + "\" má otevřený program Garvel; před převodem ho ukončete.";
     return result;
   }

@@ -46,8 +46,11 @@ extern const TStoreFiles kStoreFiles[8];
 // `connection`, which must hold no store data yet. Refuses a folder whose
 // files the program has open, a damaged store file and a non-empty database,
 // each with its Czech reason.
+// `lockedByUs`: the folder is the one this program has open (and locked);
+// nothing else can write it, and this program writes nothing while the
+// transfer runs in its modal window.
 TTransferResult ImportFolderToServer(const std::string& folder, TServerConnection& connection,
-                                     const TTransferReport& report);
+                                     const TTransferReport& report, bool lockedByUs = false);
 
 // Writes the stores of the database into the new data folder `folder` (host
 // path). A folder that exists and is not empty is never written into.

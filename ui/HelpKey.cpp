@@ -32,6 +32,7 @@ const std::vector<std::pair<std::string, std::string>>& WindowHelpPages() {
       {"TcontactDetail", "contacts.html#kontakt"},
       {"TfConfig", "settings.html"},
       {"TServerConnectionForm", "settings.html#server"},
+      {"TfServerImport", "settings.html#server"},
       {"TfInvoice", "invoice.html"},
       {"TfInvoiceList", "invoice.html#seznam"},
       {"TfContract", "contract.html"},

@@ -97,6 +97,7 @@ void THlavniForm::BuildMenus() {
   admin->addAction(AddCommand(TCommand::Backup, QString::fromUtf8("Zálohování")));
   admin->addAction(AddCommand(TCommand::Export, QString::fromUtf8("Export")));
   admin->addAction(AddCommand(TCommand::ImportSheet, QString::fromUtf8("Import z tabulky…")));
+  admin->addAction(AddCommand(TCommand::ServerImport, QString::fromUtf8("Převést data na server…")));
 
   bar->addAction(AddCommand(TCommand::Settings, QString::fromUtf8("&Nastavení")));
 
@@ -170,7 +171,8 @@ void THlavniForm::ShowMainMenu() {
 void THlavniForm::HideWorkshopFunctions() {
   for (TCommand c : {TCommand::ViewList, TCommand::ViewDetails, TCommand::UnpaidOrders, TCommand::Invoices,
                      TCommand::SimpleInvoices, TCommand::CatalogueManager, TCommand::VinManager,
-                     TCommand::DailyStatistics, TCommand::VehicleStatistics, TCommand::ImportSheet})
+                     TCommand::DailyStatistics, TCommand::VehicleStatistics, TCommand::ImportSheet,
+                     TCommand::ServerImport})
     actions_[c]->setVisible(false);
   statisticsMenu_->menuAction()->setVisible(false);
   statisticsSeparator_->setVisible(false);

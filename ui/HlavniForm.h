@@ -37,6 +37,7 @@ enum class TCommand {
   Backup,
   Export,
   ImportSheet,
+  ServerImport,
   Settings,
   About,
   Help,

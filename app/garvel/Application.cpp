@@ -57,6 +57,9 @@
 #include "ui/NovyForm.h"
 #include "ui/PasswordPrompt.h"
 #include "ui/SlotGuard.h"
+#include "ui/ServerConnectionForm.h"
+#include "ui/ServerFailureBox.h"
+#include "ui/ServerImportForm.h"
 #include "ui/StatCarsForm.h"
 #include "ui/StatCarsSetupForm.h"
 #include "ui/StatDailyForm.h"
@@ -266,7 +269,7 @@ bool TGarvelApplication::OpenStoresAndAskPassword() {
   options.userName = Config().userName;
   options.reportDamage = false;  // said after the list is filled, with what it found
   SetDurableSaves(true);  // a power cut must not reorder the writes of a save
-  if (!OpenStores(stores_, GetVirtualFS(), "", options)) return false;
+  if (!OpenConfiguredStores(options)) return false;
   // Three wrong passwords end the program before the list is filled.
   if (!CheckProgramPassword(stores_.customers.get(),
                             [this](std::string& p) { return AskPassword(splash_.get(), p); }))
@@ -277,6 +280,33 @@ bool TGarvelApplication::OpenStoresAndAskPassword() {
   QObject::connect(&calendarTimer_, &QTimer::timeout,
                    [this] { SendCalendarPeriod(*stores_.cars, *stores_.records, calendarRequest_); });
   return true;
+}
+
+bool TGarvelApplication::OpenConfiguredStores(const TStoreOpenOptions& options) {
+  if (Config().engine == TStoreEngine::Server) {
+    // Nothing else starts until the server answers or the user gives up.
+    auto connection = ConnectAtStart([] { return ConnInfoText(Config().server, true); },
+                                     [this](const std::string& message) { return AskAgainAtStart(message); });
+    if (connection) return OpenServerStores(stores_, connection, options);
+    if (Config().engine == TStoreEngine::Server) return false;  // "Ukončit"
+    // The user went back to the folder's own files meanwhile.
+  }
+  return OpenStores(stores_, GetVirtualFS(), "", options);
+}
+
+bool TGarvelApplication::AskAgainAtStart(const std::string& message) {
+  switch (AskServerUnreachable(splash_.get(), message)) {
+    case TServerStartChoice::Retry: return true;
+    case TServerStartChoice::Quit: return false;
+    case TServerStartChoice::ChangeConnection: break;
+  }
+  TServerConnectionForm form(TryServerConnection, splash_.get());
+  form.initialize(Config().engine, Config().server);
+  if (form.exec() == QDialog::Accepted) {
+    form.save(Config().engine, Config().server);
+    if (!SaveConfig(Config())) ShowError("Nastavení se nepodařilo uložit.");
+  }
+  return Config().engine == TStoreEngine::Server;
 }
 
 // Damaged files are said once, with the number of vehicles whose comments the
@@ -583,6 +613,7 @@ void TGarvelApplication::WireCommands() {
     RunDatabaseExport(stores_, TVatSettings{Config().taxpaid, Config().taxrate}, window_.get());
   });
   w.SetCommandHandler(TCommand::Backup, [this] { RunProgramBackup(window_.get()); });
+  if (!IsCustomerEdition()) w.SetCommandHandler(TCommand::ServerImport, [this] { RunServerImportWindow(window_.get()); });
   if (!IsCustomerEdition())
     w.SetCommandHandler(TCommand::ImportSheet, [this] {
       TImportWindowServices services;

@@ -50,6 +50,11 @@ class TGarvelApplication {
   // Merges the files of the waiting command lines (main window activated).
   void ProcessPendingCommandLines();
   bool OpenStoresAndAskPassword();
+  // The stores where the folder's settings put them: its files, or the
+  // server, asked for again (or changed, or given up) while it cannot be
+  // reached.
+  bool OpenConfiguredStores(const TStoreOpenOptions& options);
+  bool AskAgainAtStart(const std::string& message);
   void ReportDamage();
   void CreateWindows();
   void LoadPictures();

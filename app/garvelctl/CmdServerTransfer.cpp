@@ -39,7 +39,7 @@ int Finish(const TTransferResult& r, const std::string& done, std::chrono::stead
     std::fprintf(stderr, "%s\n", r.error.c_str());
     return 1;
   }
-  std::printf("%s: %s záznamů, %s textů (%s s)\n", done.c_str(), DotInteger(r.records).c_str(),
+  std::printf("%s (záznamů: %s, textů: %s, %s s)\n", done.c_str(), DotInteger(r.records).c_str(),
               DotInteger(r.texts).c_str(), DotFixed(SecondsSince(start), 2).c_str());
   return 0;
 }
