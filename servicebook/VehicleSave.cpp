@@ -4,6 +4,8 @@
 
 #include "storage/Log.h"
 #include "storage/NumberText.h"
+#include "storage/ServerConnection.h"
+#include "storage/ServerTable.h"
 
 TDateTime LastServiceDate(const AZaznamy& records) {
   const TDateTime floor = EncodeDate(2000, 1, 1);
@@ -64,6 +66,52 @@ bool SaveVehicleAndRecords(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& v
   const TVehicleSaveResult r = SaveVehicleAndRecordsChecked(cars, recs, vehicle, records);
   if (r == TVehicleSaveResult::Conflict) LogError(kVehicleChangedMessage, true);
   return r == TVehicleSaveResult::Saved;
+}
+
+TVehicleVersions VehicleVersionsOf(TCustomCarDb& cars, TCustomRecDb& recs, int32_t vehicleID) {
+  TVehicleVersions v;
+  if (recs.Server()) v.records = recs.VehicleVersion(vehicleID);
+  if (cars.Server()) v.row = cars.Server()->RowVersion(vehicleID);
+  return v;
+}
+
+TVehicleSave SaveVehicleChecked(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle, AZaznamy& records,
+                                TVehicleVersions& versions) {
+  TServerTable* server = recs.Server();
+  if (!server) return SaveVehicleAndRecords(cars, recs, vehicle, records) ? TVehicleSave::Saved : TVehicleSave::Failed;
+  TServerConnection& c = server->Connection();
+  const Tautomobil givenVehicle = vehicle;
+  const AZaznamy givenRecords = records;
+  auto undo = [&](TVehicleSave outcome) {
+    vehicle = givenVehicle;
+    records = givenRecords;
+    return outcome;
+  };
+  // Checked against what the window read, whatever this seat read since.
+  recs.ExpectVehicleVersion(vehicle.ID, versions.records);
+  if (cars.Server()) cars.Server()->ExpectRowVersion(vehicle.ID, versions.row);
+  vehicle.lastService = LastServiceDate(records);
+  try {
+    TServerTransaction t(c);
+    LockServerForWriting(c);
+    cars.SaveCar(vehicle);
+    if (!recs.SaveCarRecords(vehicle.ID, records)) {
+      if (recs.LastSaveConflict()) return undo(TVehicleSave::Conflict);
+      return undo(c.Ok() ? TVehicleSave::Failed : TVehicleSave::ConnectionLost);
+    }
+    t.Commit();
+  } catch (const EServerError& e) {
+    if (e.Conflict()) return undo(TVehicleSave::Conflict);
+    if (e.ConnectionLost() || !c.Ok()) return undo(TVehicleSave::ConnectionLost);
+    LogError(std::string("Změny vozidla se nepodařilo uložit (") + e.what() + ").", true);
+    return undo(TVehicleSave::Failed);
+  } catch (const std::exception& e) {
+    if (!c.Ok()) return undo(TVehicleSave::ConnectionLost);
+    LogError(std::string("Změny vozidla se nepodařilo uložit (") + e.what() + ").", true);
+    return undo(TVehicleSave::Failed);
+  }
+  versions = VehicleVersionsOf(cars, recs, vehicle.ID);
+  return TVehicleSave::Saved;
 }
 
 void RefreshVehicleDates(TCustomCarDb& cars, TCustomRecDb& recs, const std::set<int32_t>& vehicles,

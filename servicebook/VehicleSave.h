@@ -3,6 +3,7 @@
 // saves.
 
 #include <cstdint>
+#include <string>
 #include <set>
 
 #include "servicebook/RecordList.h"
@@ -29,6 +30,30 @@ enum class TVehicleSaveResult { Saved, Failed, Conflict };
 // Other failures are reported as above.
 TVehicleSaveResult SaveVehicleAndRecordsChecked(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle,
                                                 AZaznamy& records);
+
+// What a window read of a vehicle on a server (the version of its records
+// and of its row), so that its save is checked against that and not against
+// a later read elsewhere in this seat. Zeros on files.
+struct TVehicleVersions {
+  int64_t records = 0;
+  int64_t row = 0;
+};
+TVehicleVersions VehicleVersionsOf(TCustomCarDb& cars, TCustomRecDb& recs, int32_t vehicleID);
+
+enum class TVehicleSave {
+  Saved,
+  Failed,          // reported to the user already
+  Conflict,        // another seat saved the vehicle since `versions`: nothing written
+  ConnectionLost,  // the server went away: nothing written, try again later
+};
+
+// SaveVehicleAndRecords for a window that keeps what it shows: on a server
+// the vehicle and its records are one transaction checked against
+// `versions`; whatever fails, `vehicle` and `records` are left as given (no
+// ID of an undone save stays in them). After a save `versions` are the
+// new ones. On files the same as SaveVehicleAndRecords.
+TVehicleSave SaveVehicleChecked(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle, AZaznamy& records,
+                                TVehicleVersions& versions);
 
 // For vehicles whose records were created or saved one by one (a received
 // exchange file, an imported sheet): what the records window sets when it

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "servicebook/RecordList.h"
+#include "servicebook/VehicleSave.h"
 #include "storage/Vehicle.h"
 #include "ui/AutoFormServices.h"
 
@@ -159,6 +160,12 @@ class TAutoForm : public QWidget {
   bool RefusedChange();
   // Runs a command; nothing it raises escapes the slot.
   void Safely(const std::function<void()>& command);
+  // Another seat saved the vehicle first: reload what is stored and show
+  // what the user had typed, or keep the window as it is ("Storno").
+  void ResolveConflict();
+  // The server went away during a save: ask, reconnect and save again as
+  // long as the user wants; false when he gives up (the changes stay).
+  bool RetryLostSave(TVehicleSave& outcome);
 
   TCustomCarDb& cars_;
   TCustomRecDb& recordStore_;
@@ -166,6 +173,12 @@ class TAutoForm : public QWidget {
   int32_t vehicleID_ = -1;
   Tautomobil vehicle_;
   AZaznamy records_;
+  // What Open read (and the last save stored): what a conflict's list of
+  // unsaved changes is made against, and the versions a save is checked
+  // against on a server.
+  Tautomobil loadedVehicle_;
+  AZaznamy loadedRecords_;
+  TVehicleVersions versions_;
   TContactRecord owner_;
   bool ownerKnown_ = false;
   bool modified_ = false;

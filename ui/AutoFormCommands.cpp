@@ -24,6 +24,11 @@
 #include "servicebook/Stk.h"
 #include "servicebook/VehicleSave.h"
 #include "ui/AutoForm.h"
+
+#include "servicebook/UnsavedChanges.h"
+#include "storage/ServerConnection.h"
+#include "storage/ServerTable.h"
+#include "ui/ServerFailureBox.h"
 #include "ui/BackgroundTableView.h"
 #include "ui/DialogParts.h"
 #include "ui/MemoText.h"
@@ -45,6 +50,7 @@ bool TAutoForm::Open(int32_t vehicleID) {
     ShowMessage("Chyba", "Nemohu nalézt záznam", TMsgIcon::Error);
     return false;
   }
+  loadedVehicle_ = vehicle_;
   if (vehicle_.IsArchived() && WriteRefusal().empty() &&
       ShowMessage("Dotaz", "Vozidlo je archivováno. Chcete jej přesunout z archivu do aktivní databáze?",
                   TMsgIcon::Question, mbYesNo, TMsgAnswer::Yes) == TMsgAnswer::Yes) {
@@ -58,6 +64,8 @@ bool TAutoForm::Open(int32_t vehicleID) {
                 "Některé záznamy tohoto vozidla se nepodařilo přečíst celé. Nečitelné záznamy nejsou zobrazeny "
                 "a neúplně přečtené záznamy nelze měnit ani odstranit; v databázi zůstávají tak, jak jsou.",
                 TMsgIcon::Warning);
+  loadedRecords_ = records_;
+  versions_ = VehicleVersionsOf(cars_, recordStore_, vehicleID);
   simpleMode_ = Config().simplerecords;
   recordsBox_->setVisible(!simpleMode_);
   mVehicleRecords_->setVisible(simpleMode_);
@@ -395,7 +403,17 @@ bool TAutoForm::SaveVehicle() {
   if (simpleMode_) vehicle_.comments = FromMemoText(mVehicleRecords_->toPlainText());
   // The effective dates are stored with the records: the reminders read them.
   StoreEffectiveDates(records_, RecordListSettingsFrom(Config(), Today()));
-  if (!SaveVehicleAndRecords(cars_, recordStore_, vehicle_, records_)) {
+  TVehicleSave outcome = SaveVehicleChecked(cars_, recordStore_, vehicle_, records_, versions_);
+  if (outcome == TVehicleSave::ConnectionLost && !RetryLostSave(outcome)) {
+    modified_ = true;
+    return false;
+  }
+  if (outcome == TVehicleSave::Conflict) {
+    modified_ = true;
+    ResolveConflict();
+    return false;
+  }
+  if (outcome != TVehicleSave::Saved) {
     modified_ = true;
     ShowMessage("Chyba",
                 "Změny vozidla " + vehicle_.tag +
@@ -404,10 +422,45 @@ bool TAutoForm::SaveVehicle() {
     return false;
   }
   LogTrace(1, "Car ID#" + DotInteger(vehicleID_) + " saved. LastService=" + DateText(vehicle_.lastService));
+  loadedVehicle_ = vehicle_;
+  loadedRecords_ = records_;
   modified_ = false;
   vehicleTouched_ = false;
   if (services_.vehicleSaved) services_.vehicleSaved(vehicleID_);
   return true;
+}
+
+bool TAutoForm::RetryLostSave(TVehicleSave& outcome) {
+  TServerTable* server = recordStore_.Server();
+  std::string reason;
+  while (outcome == TVehicleSave::ConnectionLost && server) {
+    Trace("connection lost while saving");
+    const std::string text = "Spojení s databázovým serverem se přerušilo. Změny vozidla " + vehicle_.tag +
+                             " nebyly uloženy a zůstávají v okně." + (reason.empty() ? "" : "\n\n" + reason) +
+                             "\n\nZkusit je uložit znovu?";
+    if (ShowMessage("Chyba", text, TMsgIcon::Error, mbRetry | mbCancel, TMsgAnswer::Retry) != TMsgAnswer::Retry)
+      return false;
+    try {
+      server->Connection().Reconnect();
+    } catch (const EServerError& e) {
+      reason = e.what();
+      continue;
+    }
+    reason.clear();
+    outcome = SaveVehicleChecked(cars_, recordStore_, vehicle_, records_, versions_);
+  }
+  return outcome != TVehicleSave::ConnectionLost;
+}
+
+void TAutoForm::ResolveConflict() {
+  Trace("save refused: changed by another seat");
+  if (!AskReloadAfterConflict(this, vehicle_.tag)) return;  // the window stays as it is
+  const std::string unsaved = UnsavedChangesText(loadedVehicle_, loadedRecords_, vehicle_, records_);
+  modified_ = false;
+  vehicleTouched_ = false;
+  if (!Open(vehicleID_)) return;
+  Trace("reloaded after a conflict");
+  if (!unsaved.empty()) ShowUnsavedChanges(this, vehicle_.tag, unsaved);
 }
 
 void TAutoForm::BtnUlozitClick() {
