@@ -32,6 +32,7 @@ TServerConnectionForm::TServerConnectionForm(TConnectionTester tester, QWidget* 
   whereLayout->addWidget(files_);
   whereLayout->addWidget(server_);
   layout->addWidget(where);
+  engineGroup_ = where;
 
   auto* connection = new QGroupBox(QString::fromUtf8(" Připojení "), this);
   auto* form = new QFormLayout(connection);
@@ -85,6 +86,12 @@ TServerConnectionForm::TServerConnectionForm(TConnectionTester tester, QWidget* 
 
 TServerConnectionForm::~TServerConnectionForm() {
   if (worker_.joinable()) worker_.join();
+}
+
+void TServerConnectionForm::HideEngineChoice() {
+  server_->setChecked(true);
+  engineGroup_->hide();
+  UpdateEnabled();
 }
 
 void TServerConnectionForm::initialize(TStoreEngine engine, const TServerLogin& login) {

@@ -34,6 +34,10 @@ class TServerConnectionForm : public QDialog {
   // says which.
   void accept() override;
 
+  // Only the connection: for a window that needs a server whatever the
+  // folder's engine.
+  void HideEngineChoice();
+
   QPushButton* TestButton() const { return test_; }
   bool TestRunning() const { return running_; }
 
@@ -47,6 +51,7 @@ class TServerConnectionForm : public QDialog {
   TConnectionTester tester_;
   QRadioButton* files_;
   QRadioButton* server_;
+  QWidget* engineGroup_;
   QLineEdit* host_;
   QLineEdit* port_;
   QLineEdit* database_;

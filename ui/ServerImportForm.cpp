@@ -48,7 +48,9 @@ TfServerImport::TfServerImport(const std::string& ownFolder, const TServerLogin&
   auto* folderRow = new QHBoxLayout;
   folderRow->addWidget(folder_, 1);
   folderRow->addWidget(choose);
-  form->addRow(QString::fromUtf8("&Datová složka:"), folderRow);
+  auto* folderLabel = new QLabel(QString::fromUtf8("&Datová složka:"), this);
+  folderLabel->setBuddy(folder_);
+  form->addRow(folderLabel, folderRow);
   server_ = new QLabel(this);
   server_->setTextFormat(Qt::PlainText);
   connection_ = new QPushButton(QString::fromUtf8("&Připojení…"), this);
@@ -95,6 +97,7 @@ void TfServerImport::ShowServer() {
 void TfServerImport::btnConnectionClick() {
   TServerConnectionForm form(tester_, this);
   form.initialize(TStoreEngine::Server, login_);
+  form.HideEngineChoice();  // here it is only the way to the server
   if (form.exec() != QDialog::Accepted) return;
   TStoreEngine engine;
   form.save(engine, login_);
@@ -174,18 +177,23 @@ void TfServerImport::btnStartClick() {
   log_->appendPlainText(Q(done));
   LogTrace(1, "Stores imported to the server " + ServerDisplayName(login_));
   switchRequested_ = switch_->isChecked();
-  ShowMessage("Hotovo", done + (switchRequested_ ? "\n\nOd příštího spuštění pracuje tato datová složka s daty na serveru." : ""),
+  ShowMessage("Hotovo", done + (switchRequested_ ? "\n\nOd příštího spuštění pracuje tato datová složka s daty na serveru. Do té doby "
+                                                     "nelze data v programu měnit; spusťte ho proto znovu." : ""),
               TMsgIcon::Information);
   accept();
 }
 
-void RunServerImportWindow(QWidget* parent) {
+bool RunServerImportWindow(QWidget* parent) {
   TConfig& c = Config();
   const std::string ownFolder =
       std::filesystem::path(GetVirtualFS().GetRealPath("db_cars.dat")).parent_path().string();
   TfServerImport window(c.engine == TStoreEngine::Files ? ownFolder : "", c.server, TryServerConnection, parent);
-  if (window.exec() != QDialog::Accepted || !window.SwitchRequested()) return;
+  if (window.exec() != QDialog::Accepted || !window.SwitchRequested()) return false;
   c.engine = TStoreEngine::Server;
   c.server = window.Login();
-  if (!SaveConfig(c)) ShowError("Nastavení se nepodařilo uložit.");
+  if (!SaveConfig(c)) {
+    ShowError("Nastavení se nepodařilo uložit.");
+    return false;
+  }
+  return true;
 }

@@ -59,5 +59,6 @@ class TfServerImport : public QDialog {
 };
 
 // The window over the program's own data folder; when the user lets the
-// folder work on the server, the settings are changed and saved.
-void RunServerImportWindow(QWidget* parent);
+// folder work on the server, the settings are changed and saved, and the
+// result is true.
+bool RunServerImportWindow(QWidget* parent);

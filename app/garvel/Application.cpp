@@ -613,7 +613,22 @@ void TGarvelApplication::WireCommands() {
     RunDatabaseExport(stores_, TVatSettings{Config().taxpaid, Config().taxrate}, window_.get());
   });
   w.SetCommandHandler(TCommand::Backup, [this] { RunProgramBackup(window_.get()); });
-  if (!IsCustomerEdition()) w.SetCommandHandler(TCommand::ServerImport, [this] { RunServerImportWindow(window_.get()); });
+  if (!IsCustomerEdition())
+    w.SetCommandHandler(TCommand::ServerImport, [this] {
+      if (!RunServerImportWindow(window_.get()) || stores_.server) return;
+      // The shared copy is now the server's: what this session would still
+      // write into the files would never reach it.
+      const std::string reason =
+          "Data této datové složky byla převedena na server a změny v souborech by se tam už nedostaly. "
+          "Spusťte program znovu; bude pracovat s daty na serveru.";
+      stores_.writeRefusal = reason;
+      for (TCustomDb* db : {static_cast<TCustomDb*>(stores_.cars.get()), static_cast<TCustomDb*>(stores_.records.get()),
+                            stores_.customers.get(), stores_.manufacturers.get(), stores_.models.get(),
+                            stores_.engines.get(), stores_.concerns.get(), stores_.subtypes.get()})
+        if (db) db->RefuseWrites(reason);
+      if (stores_.cars) stores_.cars->Blobs().RefuseWrites();
+      if (stores_.records) stores_.records->Blobs().RefuseWrites();
+    });
   if (!IsCustomerEdition())
     w.SetCommandHandler(TCommand::ImportSheet, [this] {
       TImportWindowServices services;
