@@ -19,6 +19,8 @@
 #include "storage/FileOps.h"
 #include "storage/NumberText.h"
 #include "storage/RealFileSystem.h"
+#include "storage/RecDb.h"
+#include "storage/SaveStages.h"
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"
 #include "storage/ServerTable.h"
@@ -48,14 +50,6 @@ constexpr int kLastIdOffset = 32, kWidthOffset = 36, kMagicOffset = 38, kVersion
 constexpr int kBlobLastIdOffset = 52;
 
 struct ECancelled {};
-
-// The head and the vehicle the server keeps beside a service record, made by
-// the store itself, so that the import's rows are what its own writes make.
-class TRecordRowParts : public TCustomRecDb {
- public:
-  using TCustomRecDb::ServerCarID;
-  using TCustomRecDb::ServerHead;
-};
 
 class TProgress {
  public:
@@ -273,7 +267,6 @@ TTransferResult ImportFolderToServer(const std::string& folderIn, TServerConnect
                      ") již obsahuje data. Data složky lze převést jen do prázdné databáze.";
       return result;
     }
-    TRecordRowParts parts;
     for (const TStoreFiles& f : kStoreFiles) {
       TCustomDb* table = StoreOf(stores, f.tag);
       if (!table) continue;
@@ -286,7 +279,6 @@ TTransferResult ImportFolderToServer(const std::string& folderIn, TServerConnect
               std::string(passwordSet ? "true" : "false") + ", $3)",
           {TServerParam::Text(f.tag), TServerParam::Int(table->RecordWidth()),
            TServerParam::Int(static_cast<int64_t>(DecodeFixed64(U(header) + kHashOffset)))});
-      const bool records = std::string(f.tag) == "REC";
       TBatch rows(c, "INSERT INTO garvel_rows (tbl, slot, id, car_id, head, data) VALUES ", 6);
       std::string record;
       for (int slot = 0; slot < table->Count(); ++slot) {
@@ -296,10 +288,12 @@ TTransferResult ImportFolderToServer(const std::string& folderIn, TServerConnect
         const int32_t id = table->IDAt(slot);
         const bool live = id >= 0;
         result.records += live;
+        // The head and vehicle beside a row are what the store's own writes
+        // keep there.
+        const std::string head = live ? ServerRowHead(f.tag, record) : "";
         rows.Add({TServerParam::Text(f.tag), TServerParam::Int(slot), TServerParam::Int(live ? id : -1),
-                  TServerParam::Int(live && records ? parts.ServerCarID(record) : -1),
-                  live && records ? TServerParam::Bytes(parts.ServerHead(record)) : TServerParam::Null(),
-                  TServerParam::Bytes(record)});
+                  TServerParam::Int(live ? ServerRowCarID(f.tag, record) : -1),
+                  head.empty() ? TServerParam::Null() : TServerParam::Bytes(head), TServerParam::Bytes(record)});
         progress.Step();
       }
       rows.Flush();
@@ -360,6 +354,14 @@ TTransferResult ExportServerToFolder(TServerConnection& c, const std::string& fo
   }
   const std::string temp = WithSlash(pattern);
   auto removeTemp = [&] { fs::remove_all(temp, ec); };
+  // Nobody opens the temporary folder: the blob table need not flush between
+  // the steps of each text (hundreds of thousands of flushes); every file is
+  // flushed whole before the folder takes its name.
+  struct TQuickWrites {
+    bool was = DurableSaves();
+    TQuickWrites() { SetDurableSaves(false); }
+    ~TQuickWrites() { SetDurableSaves(was); }
+  } quick;
   try {
     // One snapshot for every table: another seat's save meanwhile is either
     // wholly in the files or not at all.

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "catalogues/CatalogueStores.h"
+#include "documents/DocumentStore.h"
 #include "catalogues/EntryPicture.h"
 #include "servicebook/AttachmentRoots.h"
 #include "storage/NumberText.h"
@@ -287,7 +288,12 @@ bool TGarvelApplication::OpenConfiguredStores(const TStoreOpenOptions& options) 
     // Nothing else starts until the server answers or the user gives up.
     auto connection = ConnectAtStart([] { return ConnInfoText(Config().server, true); },
                                      [this](const std::string& message) { return AskAgainAtStart(message); });
-    if (connection) return OpenServerStores(stores_, connection, options);
+    if (connection) {
+      if (!OpenServerStores(stores_, connection, options)) return false;
+      // Document numbers then come from the server, under its lock.
+      SetDocumentNumberServer(connection);
+      return true;
+    }
     if (Config().engine == TStoreEngine::Server) return false;  // "Ukončit"
     // The user went back to the folder's own files meanwhile.
   }
