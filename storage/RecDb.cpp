@@ -505,7 +505,12 @@ bool TCustomRecDb::SaveCarRecordFields(Tzaznam& record) {
   // Texts that live in other blobs than the stored record's must be written.
   if (db.popisBLOBID != record.db.popisBLOBID || db.materialBLOBID != record.db.materialBLOBID)
     return SaveCarRecord(record);
+  // On a server this is a save of the vehicle's records like any other:
+  // other seats holding them must see it as a change.
+  TServerScope scope(Server() ? &Server()->Connection() : nullptr);
   if (!WriteRecord(Encoded(record.db))) return Fail("SaveCarRecordFields: Error saving record (ID=" + id + ")");
+  if (scope.Outermost()) BumpVehicleVersion(record.db.carID);
+  if (!scope.Commit()) return false;
   NotifyRecordWritten(this, record);
   return true;
 }

@@ -231,6 +231,25 @@ TEST_F(ServerStoresTest, SaveOfAChangedVehicleIsRefusedAndKeepsWhatWasTyped) {
   EXPECT_FALSE(shop.stores.records->LastSaveConflict());
 }
 
+TEST_F(ServerStoresTest, AFieldsOnlySaveIsAChangeOtherSeatsSee) {
+  // Ignoring a reminder writes only the record's fields; a seat holding the
+  // vehicle's records must still be told they changed.
+  TSeat reception(conninfo_), shop(conninfo_);
+  const int32_t car = AddTestVehicle(reception.stores, "6E7 8901");
+  AddTestRecord(reception.stores, car, 1, 45000, "Výměna oleje");
+  AZaznamy atReception, inShop;
+  ASSERT_TRUE(reception.stores.records->LoadCarRecords(car, atReception));
+  ASSERT_TRUE(shop.stores.records->LoadCarRecords(car, inShop));
+  ASSERT_EQ(atReception.size(), 1u);
+  const int64_t before = reception.stores.records->VehicleVersion(car);
+  atReception[0].db.km = 45100;
+  ASSERT_TRUE(reception.stores.records->SaveCarRecordFields(atReception[0]));
+  EXPECT_GT(reception.stores.records->VehicleVersion(car), before);
+  inShop[0].description = "Dílna: výměna oleje a filtru";
+  EXPECT_FALSE(shop.stores.records->SaveCarRecords(car, inShop));
+  EXPECT_TRUE(shop.stores.records->LastSaveConflict());
+}
+
 TEST_F(ServerStoresTest, VehicleAndContactWritesAreCheckedAgainstWhatWasRead) {
   TSeat a(conninfo_), b(conninfo_);
   const int32_t owner = AddTestOwner(a.stores, "Novák", "novak@example.cz");
