@@ -80,7 +80,7 @@ namespace {
 
 constexpr int kHeadEnd = 428;              // past the last field of a head (flags)
 constexpr uint32_t kCacheLayout = 0x52454333;  // "REC3"
-constexpr uint32_t kCachedHeadBytes = 32;
+constexpr uint32_t kCachedHeadBytes = kRecordHeadBytes;
 constexpr uint64_t kDueEntryBytes = 8 + kCachedHeadBytes;  // day, slot, head
 // The calendar years 1 to 9999 as day numbers.
 constexpr int64_t kFirstDueDay = -693593, kLastDueDay = 2958465;
@@ -92,7 +92,9 @@ TRecordHead ErasedHead() {
   return h;
 }
 
-// A head as the cache keeps it (kCachedHeadBytes).
+}  // namespace
+
+// A head as the cache and the server rows keep it.
 void EncodeCachedHead(uint8_t* p, int32_t id, const TRecordHead& h) {
   EncodeInt32(p, id);
   EncodeInt32(p + 4, h.carID);
@@ -115,8 +117,6 @@ void DecodeCachedHead(const uint8_t* p, TRecordHead& h) {
   const uint64_t bits = DecodeFixed64(p + 24);
   std::memcpy(&h.date, &bits, sizeof bits);
 }
-
-}  // namespace
 
 bool DueDayOf(const TRecordHead& head, TDueList list, int32_t& day) {
   if (head.ID < 0) return false;

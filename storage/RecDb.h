@@ -28,6 +28,12 @@ struct TDueHead {
   TRecordHead head;
 };
 
+// A record's head as 32 bytes (the side cache's entries, the server's rows):
+// ID, carID, km, kind, sortDate, flags, date.
+inline constexpr uint32_t kRecordHeadBytes = 32;
+void EncodeCachedHead(uint8_t* p, int32_t id, const TRecordHead& h);
+void DecodeCachedHead(const uint8_t* p, TRecordHead& h);
+
 class TCustomRecDb : public TCustomDb {
  public:
   // Opens db_rec_blob.dat, then db_records.dat on the virtual file system.

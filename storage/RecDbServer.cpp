@@ -12,22 +12,13 @@
 
 namespace {
 
-constexpr size_t kHeadBytes = 32;
+constexpr size_t kHeadBytes = kRecordHeadBytes;
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 std::string EncodeHead(const TRecordHead& h) {
   std::string bytes(kHeadBytes, '\0');
-  uint8_t* p = reinterpret_cast<uint8_t*>(bytes.data());
-  EncodeInt32(p, h.ID);
-  EncodeInt32(p + 4, h.carID);
-  EncodeInt32(p + 8, h.km);
-  EncodeInt32(p + 12, h.kind);
-  EncodeInt32(p + 16, h.sortDate);
-  EncodeFixed32(p + 20, h.flags);
-  uint64_t bits;
-  std::memcpy(&bits, &h.date, sizeof bits);
-  EncodeFixed64(p + 24, bits);
+  EncodeCachedHead(reinterpret_cast<uint8_t*>(bytes.data()), h.ID, h);
   return bytes;
 }
 
@@ -38,15 +29,8 @@ TRecordHead DecodeHead(int32_t id, const std::string& bytes) {
     h.carID = -1;
     return h;
   }
-  const uint8_t* p = Bytes(bytes);
+  DecodeCachedHead(Bytes(bytes), h);
   h.ID = id;
-  h.carID = DecodeInt32(p + 4);
-  h.km = DecodeInt32(p + 8);
-  h.kind = DecodeInt32(p + 12);
-  h.sortDate = DecodeInt32(p + 16);
-  h.flags = DecodeFixed32(p + 20);
-  uint64_t bits = DecodeFixed64(p + 24);
-  std::memcpy(&h.date, &bits, sizeof bits);
   return h;
 }
 
