@@ -326,6 +326,18 @@ TTransferResult ImportFolderToServer(const std::string& folderIn, TServerConnect
     result.error = std::string(e.what()) + "\nNa server nebylo převedeno nic.";
     return result;
   }
+  // The server learns what the tables hold now, and which of their pages
+  // every seat may read from the indexes alone: the first opening reads the
+  // heads without the records. Only speed depends on it, and the server
+  // catches up on its own later: a failure here is said, the transfer stands.
+  try {
+    progress.Log("Připravuji databázi na serveru k rychlému čtení…");
+    c.ExecScript("VACUUM ANALYZE garvel_rows");
+    c.ExecScript("VACUUM ANALYZE garvel_blobs");
+  } catch (const std::exception& e) {
+    progress.Log(std::string("Databázi na serveru se nepodařilo připravit k rychlému čtení (") + e.what() +
+                 "); data jsou převedena celá.");
+  }
   result.ok = true;
   return result;
 }

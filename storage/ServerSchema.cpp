@@ -8,6 +8,10 @@ namespace {
 // starts do not both create them.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(727011)";
 
+// The opening reads every row's slot, ID, head and revision: from this
+// index alone (once vacuumed), without the records' bytes, in slot order.
+constexpr const char* kHeadsIndex = "CREATE INDEX garvel_rows_heads ON garvel_rows (tbl, slot) INCLUDE (id, head, rev)";
+
 constexpr const char* kSchema = R"sql(
 CREATE TABLE garvel_meta (
   key text PRIMARY KEY,
@@ -70,6 +74,7 @@ void EnsureServerSchema(TServerConnection& c) {
   TServerResult r = c.Exec("SELECT to_regclass('garvel_meta') IS NOT NULL");
   if (!r.Bool(0, 0)) {
     c.ExecScript(kSchema);
+    c.ExecScript(kHeadsIndex);
     // IDs come from sequences: what a rolled-back transaction took is never
     // issued again (a window may still hold it).
     for (const char* tag : kServerTableTags)
@@ -83,6 +88,10 @@ void EnsureServerSchema(TServerConnection& c) {
     if (format != kServerFormat)
       throw EServerError("Databáze na serveru (" + c.Display() + ") má neznámý formát \"" + format +
                          "\"; tato verze programu s ní pracovat neumí.");
+    // Databases made before the heads had their own index get it once
+    // (asked first: creating it locks out writers while it is built).
+    if (c.Exec("SELECT to_regclass('garvel_rows_heads') IS NULL").Bool(0, 0))
+      c.ExecScript(kHeadsIndex);
   }
   t.Commit();
 }

@@ -98,21 +98,50 @@ void TServerTable::LoadAll() {
   slotOfID_.clear();
   freeSlots_.clear();
   readRev_.clear();
-  // One snapshot for the rows and the counters.
-  const std::string lastID = "(SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM " + ServerIdSequence(tag_) + ")";
-  TServerResult r = c.Exec(
-      "SELECT slot, id, head, rev, " + lastID + ", (SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM garvel_rev) FROM garvel_rows WHERE tbl = $1 "
-      "UNION ALL SELECT -1, -1, NULL, 0, " + lastID + ", (SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM garvel_rev) ORDER BY 1",
-      {TServerParam::Text(tag_)});
-  // The first row is the counters' own (slot -1).
-  lastID_ = r.Int(0, 4);
-  lastRev_ = r.Int64(0, 5);
+  // The counters and the rows from one snapshot; the counters first, so that
+  // inside a caller's transaction (a snapshot per statement) a row committed
+  // in between is only read again by the next Refresh, never missed. The
+  // revision seen is the highest among the committed rows, not the
+  // sequence's: a save still open has drawn from the sequence already, and
+  // its rows must count as news when it commits.
+  TServerTransaction t(c);
+  if (t.Outermost()) c.ExecScript("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+  TServerResult counters = c.Exec("SELECT (SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM " +
+                                      ServerIdSequence(tag_) +
+                                      "), (SELECT coalesce(max(rev), 0) FROM garvel_rows WHERE tbl = $1)",
+                                  {TServerParam::Text(tag_)});
+  lastID_ = counters.Int(0, 0);
+  lastRev_ = counters.Int64(0, 1);
+  // Slot order comes from the heads' index, which holds everything asked for.
+  TServerResult r =
+      c.Exec("SELECT slot, id, head FROM garvel_rows WHERE tbl = $1 ORDER BY slot", {TServerParam::Text(tag_)});
+  t.Commit();
   const int rows = r.Rows();
-  if (rows > 1) ids_.reserve(static_cast<size_t>(rows - 1));
-  for (int i = 1; i < rows; ++i) {
+  ids_.reserve(static_cast<size_t>(rows));
+  slotOfID_.reserve(static_cast<size_t>(rows));
+  std::string head;
+  for (int i = 0; i < rows; ++i) {
     const int slot = r.Int(i, 0);
     const int32_t id = r.Int(i, 1);
-    SetSlot(slot, id, r.IsNull(i, 2) ? std::string() : r.Bytes(i, 2), true);
+    head.clear();
+    if (!r.IsNull(i, 2)) {
+      int length = 0;
+      const char* p = r.Raw(i, 2, length);
+      head.assign(p, static_cast<size_t>(length));
+    }
+    if (slot < Count()) {
+      SetSlot(slot, id, head, true);  // not in order after all
+      continue;
+    }
+    // The usual way: the next slot, or one after a gap.
+    while (Count() < slot) {
+      freeSlots_.insert(freeSlots_.end(), Count());
+      ids_.push_back(-1);
+    }
+    ids_.push_back(id);
+    if (id >= 0) slotOfID_[id] = slot;
+    else freeSlots_.insert(freeSlots_.end(), slot);
+    if (hooks_.slotChanged) hooks_.slotChanged(slot, id, head, true);
   }
 }
 

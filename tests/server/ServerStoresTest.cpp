@@ -15,6 +15,7 @@
 #include "servicebook/VehicleSave.h"
 #include "shell/ServerCheck.h"
 #include "shell/Stores.h"
+#include "statistics/DailyStatistics.h"
 #include "storage/NumberText.h"
 #include "storage/RealFileSystem.h"
 #include "storage/ServerConnection.h"
@@ -323,6 +324,67 @@ TEST_F(ServerStoresTest, OtherSeatsHearOfSavesAndRefresh) {
   ASSERT_EQ(heads.size(), 1u);
   EXPECT_EQ(heads[0].kind, 2);
   EXPECT_EQ(heads[0].date, 46000);
+}
+
+TEST_F(ServerStoresTest, ASeatOpenedWhileAnotherSavesSeesThatSaveAfterItsCommit) {
+  TSeat reception(conninfo_);
+  const int32_t car = AddTestVehicle(reception.stores, "8H9 0123");
+  TServerConnection& c = *reception.stores.server;
+  auto t = std::make_unique<TServerTransaction>(c);
+  LockServerForWriting(c);
+  AddTestRecord(reception.stores, car, 1, 46100, "Výměna brzdových destiček");
+  // Opened while that save is still open (read-only: a writing seat would
+  // wait for the writers' lock).
+  TStoreOpenOptions readOnly = Quiet();
+  readOnly.readOnly = true;
+  TStoreSet shop;
+  ASSERT_TRUE(OpenServerStores(shop, std::make_shared<TServerConnection>(conninfo_), readOnly)) << shop.openFailure;
+  EXPECT_EQ(shop.records->RecordCountOf(car), 0u);
+  t->Commit();
+  t.reset();
+  EXPECT_TRUE(RefreshStores(shop));
+  EXPECT_EQ(shop.records->RecordCountOf(car), 1u);
+  AZaznamy records;
+  ASSERT_TRUE(shop.records->LoadCarRecords(car, records));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].description, "Výměna brzdových destiček");
+}
+
+// The daily statistics' list as text.
+std::string DailyList(TStoreSet& s) {
+  const int32_t owner = AddTestOwner(s, "Svoboda", "svoboda@example.cz");
+  const int32_t gone = AddTestOwner(s, "Zrušený", "");
+  std::vector<int32_t> cars;
+  for (int i = 0; i < 12; ++i) {
+    cars.push_back(AddTestVehicle(s, "1AB " + DotInteger(1000 + i), i % 4 == 3 ? -1 : i % 2 ? gone : owner));
+    AddTestRecord(s, cars.back(), kKindDone, 45000 + i % 5, "Oprava č. " + DotInteger(i));
+  }
+  std::string contact;
+  EXPECT_TRUE(s.customers->ReadRecord(gone, contact));
+  EXPECT_TRUE(s.customers->EraseRecord(contact));
+  EXPECT_TRUE(s.cars->EraseCar(cars[5]));
+  auto stats = ComputeDailyStatistics(TDailySources{*s.records, *s.cars, s.customers.get()}, kGroupDays, 44990, 45010, "Kč");
+  EXPECT_TRUE(stats.has_value());
+  if (!stats) return "";
+  std::string out;
+  for (const TDailyRow& row : stats->rows)
+    out += DotInteger(row.day) + " " + DotInteger(row.vehicleID) + " [" + stats->names[row.names].vehicle + "] [" +
+           stats->names[row.names].customer + "] " + row.description + "\n";
+  return out;
+}
+
+TEST_F(ServerStoresTest, DailyStatisticsNameVehiclesAndOwnersAsOnFiles) {
+  TTempDir dir;
+  CRealFileSystem fs;
+  TStoreSet files;
+  ASSERT_TRUE(OpenStores(files, fs, dir.Path(), Quiet()));
+  const std::string expected = DailyList(files);
+  files.CloseAll();
+  EXPECT_NE(expected.find("[Škoda] [Svoboda]"), std::string::npos) << expected;
+  EXPECT_NE(expected.find("[Škoda] []"), std::string::npos) << expected;
+  EXPECT_NE(expected.find("[] []"), std::string::npos) << expected;  // the erased vehicle
+  TSeat seat(conninfo_);
+  EXPECT_EQ(DailyList(seat.stores), expected);
 }
 
 // Forked seats: each child opens its own connection after the fork.
