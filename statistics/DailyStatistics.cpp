@@ -8,6 +8,7 @@
 #include "statistics/DamagedRecords.h"
 #include "servicebook/Activities.h"
 #include "storage/CarDb.h"
+#include "storage/Coding.h"
 #include "storage/DateText.h"
 #include "storage/NumberText.h"
 #include "storage/RecDb.h"
@@ -30,18 +31,71 @@ std::string VehicleText(const Tautomobil& v) {
   return out;
 }
 
+// The records of `ids` in `table`, read by slot a thousand at a time (one
+// request each on a server instead of one per record); what cannot be read
+// that way, or holds another ID by now, is left out for ReadRecord.
+template <typename TUse>
+void ReadByID(TCustomDb& table, const std::vector<int32_t>& ids, size_t width, TUse use) {
+  std::vector<std::pair<int, int32_t>> bySlot;  // slot, ID
+  for (int32_t id : ids)
+    if (const int slot = table.GetIndexForID(id); slot >= 0) bySlot.emplace_back(slot, id);
+  std::sort(bySlot.begin(), bySlot.end());
+  bySlot.erase(std::unique(bySlot.begin(), bySlot.end()), bySlot.end());
+  constexpr size_t kPart = 1024;
+  std::vector<int> slots;
+  std::vector<std::string> raw;
+  std::vector<bool> ok;
+  for (size_t first = 0; first < bySlot.size(); first += kPart) {
+    const size_t end = std::min(bySlot.size(), first + kPart);
+    slots.clear();
+    for (size_t k = first; k < end; ++k) slots.push_back(bySlot[k].first);
+    table.ReadSlots(slots, raw, ok);
+    for (size_t k = first; k < end; ++k) {
+      const std::string& bytes = raw[k - first];
+      if (ok[k - first] && bytes.size() >= width && DecodeInt32(Bytes(bytes)) == bySlot[k].second)
+        use(bySlot[k].second, bytes);
+    }
+  }
+}
+
 // Vehicle and owner names, read once per vehicle and once per owner.
 class TNameCache {
  public:
   TNameCache(TCustomCarDb& cars, TCustomDb* customers, std::vector<TDailyNames>& names)
       : cars_(cars), customers_(customers), names_(names) {}
 
+  // Reads the names of the vehicles not known yet, and of their owners, all
+  // at once; Of then takes them from memory.
+  void Prepare(const std::vector<int32_t>& vehicleIDs) {
+    std::vector<int32_t> wanted;
+    for (int32_t id : vehicleIDs)
+      if (!byVehicle_.count(id) && !read_.count(id)) wanted.push_back(id);
+    if (wanted.empty()) return;
+    std::vector<int32_t> owners;
+    ReadByID(cars_, wanted, static_cast<size_t>(kVehicleWidth), [&](int32_t id, const std::string& bytes) {
+      Tautomobil v;
+      DecodeVehicle(Bytes(bytes), v);
+      read_[id] = {VehicleText(v), v.ownerID};
+      if (v.ownerID >= 0 && !owners_.count(v.ownerID)) owners.push_back(v.ownerID);
+    });
+    if (!customers_ || owners.empty()) return;
+    ReadByID(*customers_, owners, static_cast<size_t>(kContactWidth), [&](int32_t id, const std::string& bytes) {
+      TContactRecord c;
+      DecodeContact(Bytes(bytes), c);
+      owners_[id] = CustomerDisplayName(c);
+    });
+  }
+
   uint32_t Of(int32_t vehicleID) {
     auto [it, added] = byVehicle_.try_emplace(vehicleID, 0);
     if (!added) return it->second;
     TDailyNames n;
-    std::string bytes;
-    if (cars_.ReadRecord(vehicleID, bytes) && bytes.size() >= static_cast<size_t>(kVehicleWidth)) {
+    if (auto ready = read_.find(vehicleID); ready != read_.end()) {
+      n.vehicle = std::move(ready->second.vehicle);
+      n.customer = Owner(ready->second.ownerID);
+      read_.erase(ready);
+    } else if (std::string bytes;
+               cars_.ReadRecord(vehicleID, bytes) && bytes.size() >= static_cast<size_t>(kVehicleWidth)) {
       Tautomobil v;
       DecodeVehicle(Bytes(bytes), v);
       n.vehicle = VehicleText(v);
@@ -66,10 +120,16 @@ class TNameCache {
     return it->second;
   }
 
+  struct TVehicleRead {
+    std::string vehicle;
+    int32_t ownerID = -1;
+  };
+
   TCustomCarDb& cars_;
   TCustomDb* customers_;
   std::vector<TDailyNames>& names_;
   std::unordered_map<int32_t, uint32_t> byVehicle_;
+  std::unordered_map<int32_t, TVehicleRead> read_;  // read ahead by Prepare, not asked for yet
   std::unordered_map<int32_t, std::string> owners_;
 };
 
@@ -126,6 +186,9 @@ std::optional<TDailyStatistics> ComputeDailyStatistics(TDailySources sources, in
     ids.reserve(batch.size());
     for (const TzaznamDb& db : batch) ids.push_back(db.popisBLOBID);
     records.Blobs().Prefetch(ids);
+    ids.clear();
+    for (const TzaznamDb& db : batch) ids.push_back(db.carID);
+    names.Prepare(ids);
     std::string description;
     for (const TzaznamDb& db : batch) {
       // A damaged description leaves the record's prices counted, with no

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "statistics/DailyStatistics.h"
 #include "storage/NumberText.h"
 #include "tests/statistics/StatisticsFixture.h"
@@ -120,4 +122,50 @@ TEST_F(DailyStatistics, StoppedByTheProgressCallback) {
   ASSERT_EQ(all->rows.size(), 1u);
   EXPECT_EQ(DailyCell(*all, all->rows[0], 4), "");
   EXPECT_EQ(DailyCell(*all, all->rows[0], 5), "Škoda Octavia");
+}
+
+TEST_F(DailyStatistics, NamesOfMoreVehiclesThanOneReadTakesAndOfVanishedOwnersAndVehicles) {
+  // More vehicles than one batched read takes, owners shared among them.
+  const int32_t owners[] = {Owner("Novák", "Jan"), Owner("Dvořák", "Petr"), Owner("Černá", "Eva")};
+  const char* const names[] = {"Novák, Jan", "Dvořák, Petr", "Černá, Eva"};
+  constexpr int kVehicles = 1100;
+  std::vector<int32_t> cars;
+  for (int i = 0; i < kVehicles; ++i) {
+    cars.push_back(Vehicle("Škoda", "Octavia " + DotInteger(i), owners[i % 3]));
+    Record(cars.back(), kKindDone, D(2024, 3, 1) + i % 28, -1, static_cast<float>(i), 0);
+  }
+  // An owner erased after the vehicle was given to them, and a vehicle
+  // erased with its records left behind.
+  const int32_t gone = Owner("Zrušený", "Karel");
+  const int32_t orphan = Vehicle("Tatra", "613", gone);
+  Record(orphan, kKindDone, D(2024, 3, 5), -1, 1, 0);
+  std::string contact;
+  ASSERT_TRUE(stores.customers->ReadRecord(gone, contact));
+  ASSERT_TRUE(stores.customers->EraseRecord(contact));
+  const int32_t scrapped = Vehicle("Trabant", "601", owners[0]);
+  Record(scrapped, kKindDone, D(2024, 3, 6), -1, 2, 0);
+  ASSERT_TRUE(stores.cars->EraseCar(scrapped));
+
+  TDailyStatistics s = Compute(kGroupDays, D(2024, 3, 1), D(2024, 3, 31));
+  ASSERT_EQ(s.rows.size(), static_cast<size_t>(kVehicles) + 2);
+  std::map<int32_t, size_t> carIndex;
+  for (size_t i = 0; i < cars.size(); ++i) carIndex[cars[i]] = i;
+  for (const TDailyRow& row : s.rows) {
+    SCOPED_TRACE("vehicle " + DotInteger(row.vehicleID));
+    ASSERT_LT(row.names, s.names.size());
+    const TDailyNames& n = s.names[row.names];
+    if (row.vehicleID == orphan) {
+      EXPECT_EQ(n.vehicle, "Tatra 613");
+      EXPECT_EQ(n.customer, "");
+    } else if (row.vehicleID == scrapped) {
+      EXPECT_EQ(n.vehicle, "");
+      EXPECT_EQ(n.customer, "");
+    } else {
+      const size_t i = carIndex.at(row.vehicleID);
+      EXPECT_EQ(n.vehicle, "Škoda Octavia " + DotInteger(static_cast<int64_t>(i)));
+      EXPECT_EQ(n.customer, names[i % 3]);
+      EXPECT_EQ(row.labour, static_cast<double>(i));
+    }
+  }
+  EXPECT_EQ(s.names.size(), static_cast<size_t>(kVehicles) + 2);  // once per vehicle
 }
