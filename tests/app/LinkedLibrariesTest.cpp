@@ -50,11 +50,13 @@ std::vector<std::string> NeededLibraries(const std::string& path) {
 }  // namespace
 
 // Libraries that only a few functions use are loaded when those first run
-// (the network, backups, XML documents): linked, they and what they bring
-// would be loaded and bound at every start of both programs.
+// (the network, backups, XML documents, sorting): linked, they and what they
+// bring would be loaded and bound at every start of both programs. The
+// desktop gets ICU through Qt anyway, so ICU is checked in garvelctl only.
 TEST(LinkedLibraries, ProgramsDoNotLoadRarelyUsedLibrariesAtStart) {
   const std::vector<std::string> rarelyUsed = {"libcurl", "libzip", "libxml2", "libpq", "libcrypto", "libssl",
                                                  "libbz2", "liblzma", "libgssapi_krb5", "libldap"};
+  const std::vector<std::string> rarelyUsedByTheCommands = {"libicui18n", "libicuuc", "libicudata"};
   for (const char* program : {"garvelctl", "garvel"}) {
     const std::string path = std::string(GARVEL_TEST_BIN_DIR) + "/" + program;
     if (std::string(program) == "garvel" && !std::ifstream(path)) continue;  // built without the desktop
@@ -65,6 +67,9 @@ TEST(LinkedLibraries, ProgramsDoNotLoadRarelyUsedLibrariesAtStart) {
       libc = libc || library.rfind("libc.so", 0) == 0;
       for (const std::string& rare : rarelyUsed)
         EXPECT_NE(library.rfind(rare + ".so", 0), 0u) << program << " names " << library;
+      if (std::string(program) == "garvelctl")
+        for (const std::string& rare : rarelyUsedByTheCommands)
+          EXPECT_NE(library.rfind(rare + ".so", 0), 0u) << program << " names " << library;
     }
     EXPECT_TRUE(libc) << path;  // the reading itself works
   }
