@@ -17,35 +17,9 @@ TDateTime LastServiceDate(const AZaznamy& records) {
 
 namespace {
 
-TVehicleSaveResult SaveOnServer(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle, AZaznamy& records) {
-  const Tautomobil given = vehicle;
-  try {
-    TServerTransaction t(cars.Server()->Connection());
-    cars.SaveCar(vehicle);
-    if (!recs.SaveCarRecords(vehicle.ID, records)) {
-      vehicle = given;
-      return recs.LastSaveConflict() ? TVehicleSaveResult::Conflict : TVehicleSaveResult::Failed;
-    }
-    t.Commit();
-    return TVehicleSaveResult::Saved;
-  } catch (const EServerError& e) {
-    vehicle = given;
-    if (e.Conflict()) return TVehicleSaveResult::Conflict;
-    LogError(std::string("Vozidlo a jeho záznamy se nepodařilo uložit (") + e.what() + ").", true);
-  } catch (const std::exception& e) {
-    vehicle = given;
-    LogError(std::string("Vozidlo a jeho záznamy se nepodařilo uložit (") + e.what() + ").", true);
-  }
-  return TVehicleSaveResult::Failed;
-}
-
-}  // namespace
-
-TVehicleSaveResult SaveVehicleAndRecordsChecked(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle,
-                                                AZaznamy& records) {
-  vehicle.lastService = LastServiceDate(records);
-  // Several seats: the vehicle and its records together or not at all.
-  if (cars.Server()) return SaveOnServer(cars, recs, vehicle, records);
+// Files: each step on its own, so that the records are stored even when the
+// vehicle could not be.
+bool SaveToFiles(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle, AZaznamy& records) {
   bool ok = true;
   try {
     ok = cars.SaveCar(vehicle);
@@ -59,13 +33,23 @@ TVehicleSaveResult SaveVehicleAndRecordsChecked(TCustomCarDb& cars, TCustomRecDb
     LogError(std::string("Záznamy vozidla se nepodařilo uložit (") + e.what() + ").", true);
     ok = false;
   }
-  return ok ? TVehicleSaveResult::Saved : TVehicleSaveResult::Failed;
+  return ok;
 }
 
+}  // namespace
+
 bool SaveVehicleAndRecords(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle, AZaznamy& records) {
-  const TVehicleSaveResult r = SaveVehicleAndRecordsChecked(cars, recs, vehicle, records);
-  if (r == TVehicleSaveResult::Conflict) LogError(kVehicleChangedMessage, true);
-  return r == TVehicleSaveResult::Saved;
+  // Checked against what this seat read last, as a save without a window is.
+  TVehicleVersions versions = VehicleVersionsOf(cars, recs, vehicle.ID);
+  switch (SaveVehicleChecked(cars, recs, vehicle, records, versions)) {
+    case TVehicleSave::Saved: return true;
+    case TVehicleSave::Failed: return false;  // told already
+    case TVehicleSave::Conflict: LogError(kVehicleChangedMessage, true); return false;
+    case TVehicleSave::ConnectionLost:
+      LogError("Spojení s databázovým serverem se přerušilo; vozidlo " + vehicle.tag + " nebylo uloženo.", true);
+      return false;
+  }
+  return false;
 }
 
 TVehicleVersions VehicleVersionsOf(TCustomCarDb& cars, TCustomRecDb& recs, int32_t vehicleID) {
@@ -78,7 +62,10 @@ TVehicleVersions VehicleVersionsOf(TCustomCarDb& cars, TCustomRecDb& recs, int32
 TVehicleSave SaveVehicleChecked(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle, AZaznamy& records,
                                 TVehicleVersions& versions) {
   TServerTable* server = recs.Server();
-  if (!server) return SaveVehicleAndRecords(cars, recs, vehicle, records) ? TVehicleSave::Saved : TVehicleSave::Failed;
+  if (!server) {
+    vehicle.lastService = LastServiceDate(records);
+    return SaveToFiles(cars, recs, vehicle, records) ? TVehicleSave::Saved : TVehicleSave::Failed;
+  }
   TServerConnection& c = server->Connection();
   const Tautomobil givenVehicle = vehicle;
   const AZaznamy givenRecords = records;

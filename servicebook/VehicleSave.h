@@ -14,23 +14,6 @@
 // there is none.
 TDateTime LastServiceDate(const AZaznamy& records);
 
-// Sets `lastService`, stores the vehicle, then makes its stored records
-// equal to `records` (new ones get their IDs). Raises nothing: a failure of
-// either step is reported to the user and gives false; the records are
-// still stored when the vehicle could not be, so that as little as possible
-// is lost.
-bool SaveVehicleAndRecords(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle, AZaznamy& records);
-
-enum class TVehicleSaveResult { Saved, Failed, Conflict };
-// The same, telling a conflict apart. On stores on a server the vehicle and
-// its records are saved in one transaction: all of it or nothing. Conflict
-// when another seat saved the vehicle or its records since this one loaded
-// them: nothing is written, `records` are as given, and no message is shown
-// (the caller offers to reload; kVehicleChangedMessage says what happened).
-// Other failures are reported as above.
-TVehicleSaveResult SaveVehicleAndRecordsChecked(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle,
-                                                AZaznamy& records);
-
 // What a window read of a vehicle on a server (the version of its records
 // and of its row), so that its save is checked against that and not against
 // a later read elsewhere in this seat. Zeros on files.
@@ -47,13 +30,23 @@ enum class TVehicleSave {
   ConnectionLost,  // the server went away: nothing written, try again later
 };
 
-// SaveVehicleAndRecords for a window that keeps what it shows: on a server
-// the vehicle and its records are one transaction checked against
-// `versions`; whatever fails, `vehicle` and `records` are left as given (no
-// ID of an undone save stays in them). After a save `versions` are the
-// new ones. On files the same as SaveVehicleAndRecords.
+// Sets `lastService`, stores the vehicle, then makes its stored records
+// equal to `records` (new ones get their IDs). Raises nothing; failures
+// other than Conflict and ConnectionLost are reported to the user.
+// On files each step on its own: the records are still stored when the
+// vehicle could not be, so that as little as possible is lost.
+// On a server the vehicle and its records are one transaction checked
+// against `versions` (what a window read at its opening, not whatever this
+// seat read since); whatever fails, nothing is written and `vehicle` and
+// `records` are left as given (no ID of an undone save stays in them), so a
+// window keeps what the user typed. After a save `versions` are the new ones.
 TVehicleSave SaveVehicleChecked(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle, AZaznamy& records,
                                 TVehicleVersions& versions);
+
+// The same for callers without a window: checked against what this seat
+// read last; a conflict or a lost connection is told to the user too.
+// False when anything was not stored.
+bool SaveVehicleAndRecords(TCustomCarDb& cars, TCustomRecDb& recs, Tautomobil& vehicle, AZaznamy& records);
 
 // For vehicles whose records were created or saved one by one (a received
 // exchange file, an imported sheet): what the records window sets when it

@@ -551,8 +551,9 @@ TEST_F(ServerStoresTest, VehicleAndItsRecordsAreSavedTogetherOrNotAtAll) {
   inShop.comments = "poznámka z dílny";
   shopRecords[0].description = "z dílny";
   const AZaznamy typed = shopRecords;
-  EXPECT_EQ(SaveVehicleAndRecordsChecked(*shop.stores.cars, *shop.stores.records, inShop, shopRecords),
-            TVehicleSaveResult::Conflict);
+  TVehicleVersions asRead = VehicleVersionsOf(*shop.stores.cars, *shop.stores.records, car);
+  EXPECT_EQ(SaveVehicleChecked(*shop.stores.cars, *shop.stores.records, inShop, shopRecords, asRead),
+            TVehicleSave::Conflict);
   EXPECT_TRUE(notifier_.Texts().empty());  // the caller tells the user
   ASSERT_EQ(shopRecords.size(), 1u);
   EXPECT_EQ(shopRecords[0].description, typed[0].description);
@@ -569,8 +570,9 @@ TEST_F(ServerStoresTest, VehicleAndItsRecordsAreSavedTogetherOrNotAtAll) {
   ASSERT_TRUE(shop.stores.records->LoadCarRecords(car, shopRecords));
   inShop.comments = "poznámka z dílny";
   shopRecords[0].description = "z dílny";
-  EXPECT_EQ(SaveVehicleAndRecordsChecked(*shop.stores.cars, *shop.stores.records, inShop, shopRecords),
-            TVehicleSaveResult::Saved);
+  asRead = VehicleVersionsOf(*shop.stores.cars, *shop.stores.records, car);
+  EXPECT_EQ(SaveVehicleChecked(*shop.stores.cars, *shop.stores.records, inShop, shopRecords, asRead),
+            TVehicleSave::Saved);
   ASSERT_TRUE(reception.stores.cars->LoadCar(car, stored));
   EXPECT_EQ(stored.comments, "poznámka z dílny");
 }
