@@ -495,6 +495,15 @@ void TVehicleList::RefreshOwner(int32_t contactID) {
   Sort();
 }
 
+void TVehicleList::RefreshMany(const std::set<int32_t>& vehicleIDs, const std::set<int32_t>& contactIDs) {
+  std::set<int32_t> ids = vehicleIDs;
+  if (!contactIDs.empty())
+    for (const TVehicleRow& r : all_)
+      if (contactIDs.count(r.ownerID)) ids.insert(r.vehicleID);
+  for (int32_t id : ids) RefreshOne(id);
+  Sort();
+}
+
 void TVehicleList::RemoveVehicle(int32_t vehicleID) {
   for (size_t k = all_.size(); k-- > 0;) {
     if (all_[k].vehicleID != vehicleID) continue;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,8 @@ class TVehicleList {
   // A contact changed or deleted elsewhere: the rows of the vehicles it owned
   // are read again (a deleted owner's vehicles now have none).
   void RefreshOwner(int32_t contactID);
+  // Several of both at once (another seat's saves), sorted once.
+  void RefreshMany(const std::set<int32_t>& vehicleIDs, const std::set<int32_t>& contactIDs);
   void RemoveVehicle(int32_t vehicleID);
 
  private:

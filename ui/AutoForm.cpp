@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,6 +100,26 @@ TAutoForm::~TAutoForm() = default;
 
 void TAutoForm::BuildControls() {
   auto* outer = new QVBoxLayout(this);
+  // Said when another seat saved this vehicle meanwhile.
+  auto* bar = new QFrame(this);
+  bar->setFrameShape(QFrame::StyledPanel);
+  otherSeatBar_ = bar;
+  otherSeatBar_->setObjectName("otherSeatBar");
+  otherSeatBar_->setAutoFillBackground(true);
+  QPalette barColours = otherSeatBar_->palette();
+  barColours.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xC0));
+  barColours.setColor(QPalette::WindowText, Qt::black);
+  otherSeatBar_->setPalette(barColours);
+  auto* barRow = new QHBoxLayout(otherSeatBar_);
+  otherSeatText_ = new QLabel(otherSeatBar_);
+  otherSeatText_->setWordWrap(true);
+  otherSeatReload_ = new QPushButton(QString::fromUtf8("&Načíst znovu"), otherSeatBar_);
+  otherSeatReload_->setAutoDefault(false);
+  barRow->addWidget(otherSeatText_, 1);
+  barRow->addWidget(otherSeatReload_);
+  otherSeatBar_->hide();
+  outer->addWidget(otherSeatBar_);
+  connect(otherSeatReload_, &QPushButton::clicked, this, [this] { Safely([this] { ReloadAfterOtherSeat(); }); });
   auto* top = new QHBoxLayout;
   vehicleBox_ = BuildVehicleBox();
   ownerBox_ = BuildOwnerBox();

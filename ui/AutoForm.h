@@ -80,6 +80,15 @@ class TAutoForm : public QWidget {
   // with that ID or the record was not read cleanly.
   bool ChangeRecord(int32_t recordID, const std::function<void(Tzaznam&)>& change);
 
+  // Another seat saved this vehicle or its records. A window without
+  // changes of its own shows what is stored now (the selected record and
+  // the search stay); one with changes keeps them and says so in a bar with
+  // "Načíst znovu" - its save then meets the conflict, never overwrites.
+  void OtherSeatChanged();
+  // "Načíst znovu" of that bar: what is stored now, the window's own changes
+  // shown apart for copying.
+  void ReloadAfterOtherSeat();
+
   bool Modified() const { return modified_; }
   // Why the stores refuse writes (a damaged file), "" when they do not.
   std::string WriteRefusal() const;
@@ -116,6 +125,9 @@ class TAutoForm : public QWidget {
   QPushButton* SaveButton() { return sbOK_; }
   QPushButton* CancelButton() { return sbCancel_; }
   QPushButton* CloseButton() { return sbClose_; }
+  QWidget* OtherSeatBar() { return otherSeatBar_; }
+  QLabel* OtherSeatText() { return otherSeatText_; }
+  QPushButton* OtherSeatReloadButton() { return otherSeatReload_; }
   // The record index of the selected row, -1 for none.
   int SelectedRecord() const;
   void SelectRecord(size_t index);
@@ -166,6 +178,10 @@ class TAutoForm : public QWidget {
   // The server went away during a save: ask, reconnect and save again as
   // long as the user wants; false when he gives up (the changes stay).
   bool RetryLostSave(TVehicleSave& outcome);
+  // Reads the stored vehicle and records again, keeping the selected
+  // record; asks nothing (the archive question was answered at opening).
+  bool Reload();
+  void ShowOtherSeatBar(const QString& text, bool offerReload);
 
   TCustomCarDb& cars_;
   TCustomRecDb& recordStore_;
@@ -185,6 +201,7 @@ class TAutoForm : public QWidget {
   bool vehicleTouched_ = false;  // vehicle data changed without the flag
   bool simpleMode_ = false;
   bool closing_ = false;
+  bool reloading_ = false;
   TRecordList shown_;
 
   QGroupBox *vehicleBox_, *ownerBox_, *recordsBox_;
@@ -207,4 +224,7 @@ class TAutoForm : public QWidget {
   QToolButton* documentButtons_[4][3];
   QLabel* unpaid_;
   QPushButton *sbOK_, *sbCancel_, *sbClose_;
+  QWidget* otherSeatBar_;
+  QLabel* otherSeatText_;
+  QPushButton* otherSeatReload_;
 };

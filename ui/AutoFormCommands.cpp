@@ -46,12 +46,13 @@ void TAutoForm::Safely(const std::function<void()>& command) { GuardedSlot("Záz
 
 bool TAutoForm::Open(int32_t vehicleID) {
   vehicleID_ = vehicleID;
+  otherSeatBar_->hide();
   if (!cars_.LoadCar(vehicleID, vehicle_) && !vehicle_.commentsDamaged) {
     ShowMessage("Chyba", "Nemohu nalézt záznam", TMsgIcon::Error);
     return false;
   }
   loadedVehicle_ = vehicle_;
-  if (vehicle_.IsArchived() && WriteRefusal().empty() &&
+  if (vehicle_.IsArchived() && !reloading_ && WriteRefusal().empty() &&
       ShowMessage("Dotaz", "Vozidlo je archivováno. Chcete jej přesunout z archivu do aktivní databáze?",
                   TMsgIcon::Question, mbYesNo, TMsgAnswer::Yes) == TMsgAnswer::Yes) {
     vehicle_.archived = 0;
@@ -373,6 +374,8 @@ void TAutoForm::tbSaveFileClick(bool allRecords) {
 }
 
 void TAutoForm::DataChanged() {
+  // A note that the window was read again is no news once the user works on.
+  if (otherSeatReload_->isHidden()) otherSeatBar_->hide();
   if (Config().instantsave) {
     SaveVehicle();
     return;
@@ -426,6 +429,7 @@ bool TAutoForm::SaveVehicle() {
   loadedRecords_ = records_;
   modified_ = false;
   vehicleTouched_ = false;
+  otherSeatBar_->hide();  // what the window holds is what is stored now
   if (services_.vehicleSaved) services_.vehicleSaved(vehicleID_);
   return true;
 }
@@ -460,6 +464,68 @@ void TAutoForm::ResolveConflict() {
   vehicleTouched_ = false;
   if (!Open(vehicleID_)) return;
   Trace("reloaded after a conflict");
+  if (!unsaved.empty()) ShowUnsavedChanges(this, vehicle_.tag, unsaved);
+}
+
+bool TAutoForm::Reload() {
+  const int selected = SelectedRecord();
+  const int32_t selectedID =
+      selected >= 0 && static_cast<size_t>(selected) < records_.size() ? records_[static_cast<size_t>(selected)].db.ID : -1;
+  reloading_ = true;
+  struct TLeave {
+    bool& flag;
+    ~TLeave() { flag = false; }
+  } leave{reloading_};
+  modified_ = false;
+  vehicleTouched_ = false;
+  if (!Open(vehicleID_)) return false;
+  for (size_t i = 0; i < records_.size() && selectedID >= 0; ++i)
+    if (records_[i].db.ID == selectedID && model_->RowOfRecord(i) >= 0) SelectRecord(i);
+  if (onCaptionChanged) onCaptionChanged(this);
+  return true;
+}
+
+void TAutoForm::ShowOtherSeatBar(const QString& text, bool offerReload) {
+  otherSeatText_->setText(text);
+  otherSeatReload_->setVisible(offerReload);
+  otherSeatBar_->show();
+}
+
+void TAutoForm::OtherSeatChanged() {
+  if (vehicleID_ < 0 || closing_) return;
+  if (cars_.GetIndexForID(vehicleID_) < 0) {
+    Trace("erased by another seat");
+    ShowOtherSeatBar(QString::fromUtf8("Toto vozidlo mezitím odstranil jiný uživatel. Změny v tomto okně už nelze uložit."),
+                     false);
+    return;
+  }
+  if (HasUnsavedChanges()) {
+    // What the user typed is never touched; the save will say the rest.
+    Trace("changed by another seat; own changes kept");
+    ShowOtherSeatBar(QString::fromUtf8("Záznamy tohoto vozidla mezitím změnil jiný uživatel. Vaše změny zatím nejsou "
+                                       "uloženy; „Načíst znovu“ ukáže uložený stav a vaše změny zobrazí zvlášť ke "
+                                       "zkopírování."),
+                     true);
+    return;
+  }
+  Trace("changed by another seat; reloaded");
+  if (Reload())
+    ShowOtherSeatBar(QString::fromUtf8("Záznamy tohoto vozidla mezitím změnil jiný uživatel; okno ukazuje uložený stav."),
+                     false);
+}
+
+void TAutoForm::ReloadAfterOtherSeat() {
+  const bool ownChanges = HasUnsavedChanges();
+  if (ownChanges &&
+      ShowMessage("Dotaz",
+                  "Načíst uložený stav? Vaše neuložené změny se zobrazí v samostatném okně, odkud je můžete zkopírovat.",
+                  TMsgIcon::Question, mbYesNo, TMsgAnswer::No) != TMsgAnswer::Yes)
+    return;
+  if (simpleMode_) vehicle_.comments = FromMemoText(mVehicleRecords_->toPlainText());
+  const std::string unsaved =
+      ownChanges ? UnsavedChangesText(loadedVehicle_, loadedRecords_, vehicle_, records_) : std::string();
+  if (!Reload()) return;
+  Trace("reloaded after another seat's save");
   if (!unsaved.empty()) ShowUnsavedChanges(this, vehicle_.tag, unsaved);
 }
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <set>
 
 #include "servicebook/ReminderActions.h"
 #include "shell/Config.h"
@@ -128,6 +129,22 @@ bool TblizkoForm::ShowUnpaid(bool showEmpty) {
 
 void TblizkoForm::RefreshUnpaid() {
   if (isVisible() && view_ == TReminderView::Unpaid) Scan(view_, daysBack_, daysAhead_);
+}
+
+void TblizkoForm::Rescan() {
+  if (!isVisible()) return;
+  std::set<int32_t> checked;
+  for (size_t i = 0; i < Rows().size(); ++i)
+    if (model_->Checked()[i]) checked.insert(Rows()[i].recordID);
+  const QModelIndex current = list_->currentIndex();
+  const int32_t currentRecord =
+      current.isValid() && static_cast<size_t>(current.row()) < Rows().size() ? Rows()[static_cast<size_t>(current.row())].recordID : -1;
+  Scan(view_, daysBack_, daysAhead_);
+  for (size_t i = 0; i < Rows().size(); ++i) {
+    const int row = static_cast<int>(i);
+    if (checked.count(Rows()[i].recordID)) model_->setData(model_->index(row, kRemColDate), Qt::Checked, Qt::CheckStateRole);
+    if (Rows()[i].recordID == currentRecord && currentRecord >= 0) list_->setCurrentIndex(model_->index(row, current.column()));
+  }
 }
 
 void TblizkoForm::WaitUntilClosed() {

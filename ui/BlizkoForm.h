@@ -33,6 +33,10 @@ class TblizkoForm : public QDialog {
   // Scans again when the window shows the unpaid jobs (a record's paid
   // state was changed elsewhere); otherwise nothing.
   void RefreshUnpaid();
+  // Scans the shown view again (another seat saved records); the rows
+  // checked and the one selected stay so where they are still listed.
+  // Nothing when the window is not shown.
+  void Rescan();
   // Runs the events until the window is closed (start-up shows the views one
   // after the other); returns at once when it is not shown.
   void WaitUntilClosed();

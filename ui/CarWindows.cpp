@@ -70,6 +70,13 @@ TAutoForm* CarWindowOf(int32_t vehicleID) {
   return nullptr;
 }
 
+std::vector<TAutoForm*> OpenCarWindows() {
+  std::vector<TAutoForm*> out;
+  for (TCarWindowEntry& e : CarWindows())
+    if (e.window) out.push_back(e.window);
+  return out;
+}
+
 bool AnyCarWindowOpen() { return !CarWindows().empty(); }
 
 bool IsCarWindowOpen(int32_t vehicleID) { return CarWindowOf(vehicleID) != nullptr; }

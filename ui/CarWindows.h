@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "ui/AutoFormServices.h"
 
@@ -41,5 +42,7 @@ bool AnyCarWindowOpen();
 bool IsCarWindowOpen(int32_t vehicleID);
 // The open window of the vehicle, or null.
 TAutoForm* CarWindowOf(int32_t vehicleID);
+// Every open records window.
+std::vector<TAutoForm*> OpenCarWindows();
 // A click on the i-th button of the windows bar.
 void ShowCarWindowAt(int index);

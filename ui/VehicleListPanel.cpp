@@ -250,6 +250,14 @@ void TVehicleListPanel::RefreshOwner(int32_t contactID) {
   AfterListChange(selected, keep, true);
 }
 
+void TVehicleListPanel::RefreshMany(const std::set<int32_t>& vehicleIDs, const std::set<int32_t>& contactIDs) {
+  if (vehicleIDs.empty() && contactIDs.empty()) return;
+  const int32_t selected = SelectedVehicle();
+  const int keep = CurrentRow();
+  list_.RefreshMany(vehicleIDs, contactIDs);
+  AfterListChange(selected, keep, true);
+}
+
 void TVehicleListPanel::ShowNewVehicle(int32_t vehicleID) {
   const int keep = CurrentRow();
   list_.ShowNewVehicle(vehicleID);

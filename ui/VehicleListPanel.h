@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "shell/RecordInfoThread.h"
 #include "shell/VehicleList.h"
@@ -44,6 +45,10 @@ class TVehicleListPanel : public QWidget {
   // The rows of every vehicle of this owner read again (after the contact
   // was changed or deleted).
   void RefreshOwner(int32_t contactID);
+  // Rows of these vehicles and of the vehicles of these owners read again
+  // (what another seat saved): a new vehicle shows, an erased one goes; the
+  // filter, the sort and the selection stay.
+  void RefreshMany(const std::set<int32_t>& vehicleIDs, const std::set<int32_t>& contactIDs);
   // A vehicle just added: its row shown and selected whatever the filter.
   void ShowNewVehicle(int32_t vehicleID);
 

@@ -66,6 +66,7 @@
 #include "ui/StatDailyForm.h"
 #include "ui/StatDailySetupForm.h"
 #include "ui/ReminderWiring.h"
+#include "ui/SeatChangeListener.h"
 #include "ui/VehicleListPanel.h"
 #include "ui/VehicleFormWiring.h"
 #include "ui/VinManagerForm.h"
@@ -108,6 +109,7 @@ TGarvelApplication::TGarvelApplication(QApplication& app, std::vector<std::strin
 }
 
 TGarvelApplication::~TGarvelApplication() {
+  seatListener_.reset();
   delete recordSearch_;
   SetContactHistoryContext({});  // the stores go with this object
   if (server_) server_->Stop();
@@ -162,6 +164,7 @@ bool TGarvelApplication::Start(int& exitCode) {
   QObject::connect(&app_, &QApplication::applicationStateChanged, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) ProcessPendingCommandLines();
   });
+  ListenToOtherSeats();
   StartupReminders();
   FillVehicleList();  // unless a reminders window did it meanwhile
   splash_->hide();
@@ -419,7 +422,11 @@ void TGarvelApplication::WireCarWindows() {
     };
   }
   // The main list shows what a records window stored.
-  c.services.vehicleSaved = [this](int32_t id) { panel_->RefreshVehicle(id); };
+  c.services.vehicleSaved = [this](int32_t id) {
+    panel_->RefreshVehicle(id);
+    // The save's statements may have read another seat's news off the socket.
+    if (seatListener_) QTimer::singleShot(0, seatListener_.get(), [this] { seatListener_->Drain(); });
+  };
   c.services.ownerChanged = [this](int32_t id) { panel_->RefreshOwner(id); };
   AddDocumentServices(c.services);
   AddServiceBookServices(c.services, [this] { return bgPrint_; }, [this] { return pageLogo_; });
@@ -557,6 +564,15 @@ void TGarvelApplication::StartupReminders() {
   };
   if (c.autoopen && reminders_->ShowPlanned(c.odaysretro, c.odaysadvance, false)) showUntilClosed();
   if (c.unpaidautoopen && reminders_->ShowUnpaid(false)) showUntilClosed();
+}
+
+void TGarvelApplication::ListenToOtherSeats() {
+  if (!stores_.server) return;
+  seatListener_ = std::make_unique<TSeatChangeListener>(stores_);
+  seatListener_->busy = [this] { return importing_ || processingPending_; };
+  seatListener_->onChanges = [this](const TSeatChanges& changes) {
+    ShowSeatChanges(changes, listFilled_ ? panel_ : nullptr, reminders_);
+  };
 }
 
 void TGarvelApplication::FillVehicleList() {

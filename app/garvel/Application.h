@@ -31,6 +31,7 @@ class TRecordSearchForm;
 class THlavniForm;
 class TNovyForm;
 class TVehicleListPanel;
+class TSeatChangeListener;
 
 class TGarvelApplication {
  public:
@@ -78,6 +79,9 @@ class TGarvelApplication {
   void SettingsChanged();
   // While the workshop is not named yet, each start offers its details once.
   void OfferCompanyDetails();
+  // On a server: what other seats save shows in the list, the reminders and
+  // the open records windows.
+  void ListenToOtherSeats();
 
   QApplication& app_;
   std::vector<std::string> arguments_;
@@ -113,6 +117,8 @@ class TGarvelApplication {
   // Made on first use; deleted before the stores it listens to.
   TRecordSearchForm* recordSearch_ = nullptr;
   TStoreSet stores_;
+  // Deleted before the stores and the windows it refreshes.
+  std::unique_ptr<TSeatChangeListener> seatListener_;
   QImage bgMain_, bgContacts_, bgRecords_, bgPrint_, pageLogo_, pageLogoUntinted_;
 };
 
