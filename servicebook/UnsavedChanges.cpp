@@ -35,10 +35,22 @@ bool SameRecord(const Tzaznam& a, const Tzaznam& b) {
   return a.description == b.description && a.material == b.material && Image(a.db) == Image(other);
 }
 
-void Describe(std::string& out, const char* what, const Tzaznam& r) {
+// The stored description is the activities' encoded list: shown as the
+// print-out shows it, never its control characters.
+std::string Readable(const Tzaznam& r, const TVatSettings& vat) {
+  const std::string text = ActivitiesPrintText(r.db.kind, r.db.flags, r.description, vat);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+void Describe(std::string& out, const char* what, const Tzaznam& r, const TVatSettings& vat) {
   out += std::string(what) + ": " + KindWord(r.db.kind) + ", " + DateText(RecordDate(r.db)) + ", " +
          (r.db.km < 0 ? std::string("km nezadáno") : DotInteger(r.db.km) + " km") + "\n";
-  if (!r.description.empty()) out += "Popis:\n" + r.description + "\n";
+  if (!r.description.empty()) out += "Popis:\n" + Readable(r, vat) + "\n";
   if (!r.material.empty()) out += "Materiál:\n" + r.material + "\n";
   out += "\n";
 }
@@ -46,7 +58,7 @@ void Describe(std::string& out, const char* what, const Tzaznam& r) {
 }  // namespace
 
 std::string UnsavedChangesText(const Tautomobil& loadedVehicle, const AZaznamy& loaded, const Tautomobil& vehicle,
-                               const AZaznamy& records) {
+                               const AZaznamy& records, const TVatSettings& vat) {
   std::unordered_map<int32_t, const Tzaznam*> before;
   for (const Tzaznam& r : loaded)
     if (r.db.ID >= 0) before[r.db.ID] = &r;
@@ -55,14 +67,14 @@ std::string UnsavedChangesText(const Tautomobil& loadedVehicle, const AZaznamy& 
   for (const Tzaznam& r : records) {
     auto it = r.db.ID >= 0 ? before.find(r.db.ID) : before.end();
     if (it == before.end()) {
-      Describe(out, "Nový záznam", r);
+      Describe(out, "Nový záznam", r, vat);
       continue;
     }
     kept[r.db.ID] = true;
-    if (!SameRecord(*it->second, r)) Describe(out, "Změněný záznam", r);
+    if (!SameRecord(*it->second, r)) Describe(out, "Změněný záznam", r, vat);
   }
   for (const Tzaznam& r : loaded)
-    if (r.db.ID >= 0 && !kept.count(r.db.ID)) Describe(out, "Odstraněný záznam", r);
+    if (r.db.ID >= 0 && !kept.count(r.db.ID)) Describe(out, "Odstraněný záznam", r, vat);
   if (vehicle.comments != loadedVehicle.comments) out += "Poznámky k vozidlu:\n" + vehicle.comments + "\n\n";
   std::array<uint8_t, kVehicleWidth> a{}, b{};
   Tautomobil left = loadedVehicle, right = vehicle;

@@ -5,12 +5,15 @@
 
 #include <string>
 
+#include "servicebook/Activities.h"
 #include "storage/ServiceRecord.h"
 #include "storage/Vehicle.h"
 
 // Records added (ID < 0 or unknown to `loaded`), changed (same ID, other
-// fields or texts) and removed, each with its kind, date, km and texts,
-// then the vehicle's comments when they changed and a line when other
-// vehicle data did. Lines end in "\n"; "" when nothing changed.
+// fields or texts) and removed, each with its kind, date, km and texts
+// (activities one per line with quantity, unit price and total as printed,
+// so that they can be typed again), then the vehicle's comments when they
+// changed and a line when other vehicle data did. Lines end in "\n"; ""
+// when nothing changed.
 std::string UnsavedChangesText(const Tautomobil& loadedVehicle, const AZaznamy& loaded, const Tautomobil& vehicle,
-                               const AZaznamy& records);
+                               const AZaznamy& records, const TVatSettings& vat = {});

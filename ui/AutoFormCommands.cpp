@@ -459,7 +459,8 @@ bool TAutoForm::RetryLostSave(TVehicleSave& outcome) {
 void TAutoForm::ResolveConflict() {
   Trace("save refused: changed by another seat");
   if (!AskReloadAfterConflict(this, vehicle_.tag)) return;  // the window stays as it is
-  const std::string unsaved = UnsavedChangesText(loadedVehicle_, loadedRecords_, vehicle_, records_);
+  const std::string unsaved = UnsavedChangesText(loadedVehicle_, loadedRecords_, vehicle_, records_,
+                                                 TVatSettings{Config().taxpaid, Config().taxrate});
   modified_ = false;
   vehicleTouched_ = false;
   if (!Open(vehicleID_)) return;
@@ -522,8 +523,9 @@ void TAutoForm::ReloadAfterOtherSeat() {
                   TMsgIcon::Question, mbYesNo, TMsgAnswer::No) != TMsgAnswer::Yes)
     return;
   if (simpleMode_) vehicle_.comments = FromMemoText(mVehicleRecords_->toPlainText());
-  const std::string unsaved =
-      ownChanges ? UnsavedChangesText(loadedVehicle_, loadedRecords_, vehicle_, records_) : std::string();
+  const std::string unsaved = ownChanges ? UnsavedChangesText(loadedVehicle_, loadedRecords_, vehicle_, records_,
+                                                              TVatSettings{Config().taxpaid, Config().taxrate})
+                                         : std::string();
   if (!Reload()) return;
   Trace("reloaded after another seat's save");
   if (!unsaved.empty()) ShowUnsavedChanges(this, vehicle_.tag, unsaved);

@@ -153,6 +153,23 @@ TEST(VehicleSave, UnsavedChangesListOnlyWhatTheUserChanged) {
   changed[0].db.priceWrk = 450;
   EXPECT_NE(UnsavedChangesText(vehicle, loaded, vehicle, changed).find("Změněný záznam: Provedený servis"),
             std::string::npos);
+  // A record of activities is shown as printed, one per line with its
+  // quantity and prices, never as its stored form.
+  changed = loaded;
+  TActRecordList items(2);
+  items[0].text = "Výměna oleje";
+  items[0].count = 1.5f;
+  items[0].price = 500;
+  items[1].itemType = kItemMaterial;
+  items[1].text = "Olej 5W-30";
+  items[1].count = 4;
+  items[1].price = 250;
+  changed[0].description = EncodeActivities(items);
+  const std::string shown = UnsavedChangesText(vehicle, loaded, vehicle, changed, TVatSettings{false, 21});
+  EXPECT_NE(shown.find("Popis:\nVýměna oleje\t1:30\t500,00\t750,00\n    Olej 5W-30\t4,00\t250,00\t1000,00\n"),
+            std::string::npos)
+      << shown;
+  for (char c : shown) EXPECT_TRUE(c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << shown;
   later.tag = "4D4 4444";
   EXPECT_EQ(UnsavedChangesText(vehicle, loaded, later, loaded),
             "Údaje vozidla (značka, model, SPZ, majitel a další) byly také změněny.\n");

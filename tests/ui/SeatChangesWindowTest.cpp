@@ -207,3 +207,54 @@ TEST_F(SeatChangesWindowTest, ASaveOverTheBarIsRefusedAsAConflict) {
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[1].description, "Z recepce");
 }
+
+// The connection breaks while listening: the listener stops watching (a
+// broken socket must not keep it busy) and tells nothing else; once the
+// connection is made again - by the save's "Opakovat" - it listens again and
+// reads everything afresh, saves made meanwhile included.
+TEST_F(SeatChangesWindowTest, AfterALostConnectionTheListenerWaitsAndThenReadsEverything) {
+  const int32_t car = AddTestVehicle(reception->stores, "6F6 6666");
+  RefreshStores(shop->stores);
+  TVehicleListPanel list(shop->stores, main.get());
+  list.Reload();
+  TSeatChangeListener listener(shop->stores);
+  int told = 0;
+  listener.onChanges = [&](const TSeatChanges& c) {
+    ++told;
+    ShowSeatChanges(c, &list, nullptr);
+  };
+  reception->connection->Exec("SELECT pg_terminate_backend($1)", {TServerParam::Int(shop->connection->BackendPid())});
+  QTRY_VERIFY_WITH_TIMEOUT(listener.Lost(), kWait);
+  const int32_t meanwhile = AddTestVehicle(reception->stores, "7G7 7777");
+  QTest::qWait(2500);  // several looks of the timer: nothing heard, nothing tried
+  EXPECT_TRUE(listener.Lost());
+  EXPECT_EQ(list.List().RowOfVehicle(meanwhile), -1);
+  EXPECT_TRUE(notifier.shown.empty());  // in the error log, not a box over the user's work
+
+  shop->connection->Reconnect();
+  QTRY_VERIFY_WITH_TIMEOUT(!listener.Lost() && list.List().RowOfVehicle(meanwhile) >= 0, kWait);
+  EXPECT_GE(list.List().RowOfVehicle(car), 0);
+  EXPECT_GE(told, 1);
+  // ... and goes on hearing saves one by one.
+  const int32_t after = AddTestVehicle(reception->stores, "8H8 8888");
+  QTRY_VERIFY_WITH_TIMEOUT(list.List().RowOfVehicle(after) >= 0, kWait);
+}
+
+// A vehicle whose records window is open is erased at the other seat: the
+// window stays with what it shows and says why nothing can be saved.
+TEST_F(SeatChangesWindowTest, AWindowOfAVehicleErasedElsewhereSaysSo) {
+  const int32_t car = AddTestVehicle(reception->stores, "9J9 9999");
+  AddTestRecord(reception->stores, car, kKindDone, kToday - 10, "Výměna oleje");
+  RefreshStores(shop->stores);
+  ShopWindows();
+  OpenCarWindow(car);
+  TAutoForm* window = CarWindowOf(car);
+  ASSERT_NE(window, nullptr);
+  TSeatChangeListener listener(shop->stores);
+  listener.onChanges = [&](const TSeatChanges& c) { ShowSeatChanges(c, nullptr, nullptr); };
+  ASSERT_TRUE(reception->stores.cars->EraseCar(car));
+  QTRY_VERIFY_WITH_TIMEOUT(window->OtherSeatBar()->isVisible(), kWait);
+  EXPECT_TRUE(window->OtherSeatText()->text().contains(QString::fromUtf8("odstranil")));
+  EXPECT_TRUE(Holds(*window, "Výměna oleje"));
+  EXPECT_TRUE(notifier.shown.empty());
+}
