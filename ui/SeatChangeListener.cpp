@@ -18,6 +18,9 @@ namespace {
 // every second, and it keeps another seat's save within two seconds even
 // when the socket told nothing.
 constexpr int kLookMilliseconds = 1000;
+// A server that is away may take the connection's whole timeout to refuse:
+// the user's clicks are not held up by that again and again.
+constexpr qint64 kReconnectPauseMilliseconds = 30000;
 
 }  // namespace
 
@@ -30,7 +33,9 @@ TSeatChangeListener::TSeatChangeListener(TStoreSet& stores, QObject* parent) : Q
   timer_.start();
 }
 
-TSeatChangeListener::~TSeatChangeListener() = default;
+TSeatChangeListener::~TSeatChangeListener() {
+  if (lost_) qApp->removeEventFilter(this);
+}
 
 void TSeatChangeListener::Watch() {
   notifier_.reset();
@@ -46,8 +51,34 @@ void TSeatChangeListener::ConnectionLost(const std::string& reason) {
   socket_ = -1;
   if (lost_) return;
   lost_ = true;
+  lastAttempt_.invalidate();
+  qApp->installEventFilter(this);
   LogTrace(1, "Listening to other seats stopped: connection lost");
   LogError("Změny z ostatních míst se nezobrazují, dokud se spojení se serverem neobnoví (" + reason + ").", false);
+}
+
+bool TSeatChangeListener::eventFilter(QObject* watched, QEvent* event) {
+  // Before the click or key is handled, so that what it does reads a live
+  // connection.
+  if (lost_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) TryToReconnect();
+  return QObject::eventFilter(watched, event);
+}
+
+void TSeatChangeListener::TryToReconnect() {
+  if (!lost_ || inside_ || !stores_.server) return;
+  TServerConnection& c = *stores_.server;
+  // A modal window (the save's own "Opakovat", a progress) is in charge of
+  // the connection while it is open; a transaction must end first.
+  if (c.InTransaction() || QApplication::activeModalWidget()) return;
+  if (lastAttempt_.isValid() && lastAttempt_.elapsed() < kReconnectPauseMilliseconds) return;
+  lastAttempt_.start();
+  try {
+    if (!c.Ok()) c.Reconnect();
+  } catch (const std::exception& e) {
+    LogTrace(1, std::string("Connecting to the server again failed: ") + e.what());
+    return;
+  }
+  Drain();
 }
 
 void TSeatChangeListener::Drain() {
@@ -64,6 +95,7 @@ void TSeatChangeListener::Drain() {
       // other seats meanwhile were not heard.
       if (!c.Ok() || c.Socket() < 0) return;
       lost_ = false;
+      qApp->removeEventFilter(this);
       lastError_.clear();
       LogTrace(1, "Listening to other seats again");
       watch_->Reconnected();

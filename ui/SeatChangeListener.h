@@ -9,6 +9,7 @@
 // On files it does nothing.
 
 #include <QObject>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -29,7 +30,9 @@ class TSeatChangeListener : public QObject {
   // Whether it listens (stores on a server).
   bool Active() const { return watch_ != nullptr; }
   // The connection broke while listening: nothing is heard until it is made
-  // again (the next save asks to), then everything is read afresh.
+  // again - tried at the user's next click or key (not in the background,
+  // and not more often than every half minute while the server is away), or
+  // by the save's "Opakovat" - then everything is read afresh.
   bool Lost() const { return lost_; }
 
   // Told what other seats changed, after the stores have it in memory.
@@ -42,9 +45,13 @@ class TSeatChangeListener : public QObject {
   // another seat's notification off the socket).
   void Drain();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Watch();
   void ConnectionLost(const std::string& reason);
+  void TryToReconnect();
 
   TStoreSet& stores_;
   std::unique_ptr<TSeatChangeWatch> watch_;
@@ -53,6 +60,7 @@ class TSeatChangeListener : public QObject {
   QTimer timer_;
   bool lost_ = false;
   bool inside_ = false;
+  QElapsedTimer lastAttempt_;  // of connecting again, while lost
   std::string lastError_;  // said once, not at every look
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -209,9 +210,9 @@ TEST_F(SeatChangesWindowTest, ASaveOverTheBarIsRefusedAsAConflict) {
 }
 
 // The connection breaks while listening: the listener stops watching (a
-// broken socket must not keep it busy) and tells nothing else; once the
-// connection is made again - by the save's "Opakovat" - it listens again and
-// reads everything afresh, saves made meanwhile included.
+// broken socket must not keep it busy) and tells nothing else; at the user's
+// next key it connects again, listens again and reads everything afresh,
+// saves made meanwhile included.
 TEST_F(SeatChangesWindowTest, AfterALostConnectionTheListenerWaitsAndThenReadsEverything) {
   const int32_t car = AddTestVehicle(reception->stores, "6F6 6666");
   RefreshStores(shop->stores);
@@ -231,7 +232,9 @@ TEST_F(SeatChangesWindowTest, AfterALostConnectionTheListenerWaitsAndThenReadsEv
   EXPECT_EQ(list.List().RowOfVehicle(meanwhile), -1);
   EXPECT_TRUE(notifier.shown.empty());  // in the error log, not a box over the user's work
 
-  shop->connection->Reconnect();
+  // The user's next key: connected again before the key is handled.
+  QTest::keyClick(list.SearchBox(), Qt::Key_Shift);
+  EXPECT_TRUE(shop->connection->Ok());
   QTRY_VERIFY_WITH_TIMEOUT(!listener.Lost() && list.List().RowOfVehicle(meanwhile) >= 0, kWait);
   EXPECT_GE(list.List().RowOfVehicle(car), 0);
   EXPECT_GE(told, 1);
