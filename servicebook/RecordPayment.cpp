@@ -43,7 +43,7 @@ TPaidChangeResult SetRecordPaid(TCustomRecDb& records, int32_t vehicleID, int32_
   if (!ApplyPaid(record, paid)) return TPaidChangeResult::NotAJob;
   if (record.db.flags == before) return TPaidChangeResult::Done;
   if (!records.SaveCarRecord(record)) return TPaidChangeResult::Failed;
-  std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink();
+  std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink(records.ServerConnection());
   calendar->SendEvent(record);
   calendar->EndBatch();
   LogTrace(1, "Car ID#" + DotInteger(record.db.carID) + ": record ID#" + DotInteger(recordID) + " marked " +

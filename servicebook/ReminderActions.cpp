@@ -79,7 +79,7 @@ std::string ReminderMailText(const std::string& text, const Tzaznam& record, con
 }
 
 TIgnoreResult IgnoreReminder(TCustomRecDb& records, const TReminderRow& row, const TReminderServices& services) {
-  std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink();
+  std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink(records.ServerConnection());
   const TIgnoreResult result = IgnoreOne(records, row, services, *calendar);
   calendar->EndBatch();
   return result;
@@ -100,7 +100,7 @@ TIgnoreReport IgnoreReminders(TCustomRecDb& records, const std::vector<TReminder
   // Often enough for a bar that moves, seldom enough that drawing it costs
   // nothing next to the writes.
   constexpr size_t kProgressStep = 32;
-  std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink();
+  std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink(records.ServerConnection());
   for (size_t i : valid) {
     if (progress && report.handled % kProgressStep == 0 && !progress(report.handled, valid.size())) {
       report.stopped = true;

@@ -9,6 +9,7 @@
 #include <memory>
 
 struct Tzaznam;
+class TServerConnection;
 
 class ICalendarLink {
  public:
@@ -24,3 +25,9 @@ using TCalendarLinkFactory = std::function<std::unique_ptr<ICalendarLink>()>;
 void SetCalendarLinkFactory(TCalendarLinkFactory factory);
 // Opens a link: the installed one, or one that does nothing.
 std::unique_ptr<ICalendarLink> OpenCalendarLink();
+
+// Opens a link for the writes of a store on `server` (null: files, which
+// is OpenCalendarLink as it is). Inside a server transaction the events are
+// held and go out, in their order, once it has committed; a rolled-back
+// save tells the calendar nothing, since the record was never there.
+std::unique_ptr<ICalendarLink> OpenCalendarLink(TServerConnection* server);

@@ -57,6 +57,8 @@ class TCustomDb {
                     const std::string& userName, const std::string& tableName, bool readOnly = false);
   // The server side, null for a table in files.
   TServerTable* Server() const { return server_.get(); }
+  // The server's connection; null on files.
+  TServerConnection* ServerConnection() const { return server_ ? &server_->Connection() : nullptr; }
   // On a server: brings in what other seats changed (false: nothing did, or
   // the server could not be asked - LastServerError). Files: false.
   virtual bool Refresh();

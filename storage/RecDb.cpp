@@ -458,7 +458,10 @@ bool TCustomRecDb::CreateCarRecord(Tzaznam& record, int32_t carID, const std::st
   if (!CreateRecord(bytes, globalId))
     return Fail("CreateCarRecord: Error creating record (carID=" + DotInteger(carID) + ")");
   DecodeRecord(Bytes(bytes), record.db);
-  if (scope.Outermost()) BumpVehicleVersion(carID);
+  if (!RaiseVersionOf(carID)) {
+    if (given) record = *given;
+    return false;
+  }
   if (!scope.Commit()) {
     if (given) record = *given;
     return false;
@@ -489,7 +492,7 @@ bool TCustomRecDb::SaveCarRecord(Tzaznam& record) {
     return Fail("SaveCarRecord: Error saving BLOB Z.db.materialBLOBID! (blobID=" +
                 DotInteger(record.db.materialBLOBID) + ")");
   if (!WriteRecord(Encoded(record.db))) return Fail("SaveCarRecord: Error saving record (ID=" + id + ")");
-  if (scope.Outermost()) BumpVehicleVersion(record.db.carID);
+  if (!RaiseVersionOf(record.db.carID)) return false;
   if (!scope.Commit()) return false;
   NotifyRecordWritten(this, record);
   return true;
@@ -509,7 +512,7 @@ bool TCustomRecDb::SaveCarRecordFields(Tzaznam& record) {
   // other seats holding them must see it as a change.
   TServerScope scope(Server() ? &Server()->Connection() : nullptr);
   if (!WriteRecord(Encoded(record.db))) return Fail("SaveCarRecordFields: Error saving record (ID=" + id + ")");
-  if (scope.Outermost()) BumpVehicleVersion(record.db.carID);
+  if (!RaiseVersionOf(record.db.carID)) return false;
   if (!scope.Commit()) return false;
   NotifyRecordWritten(this, record);
   return true;
@@ -534,7 +537,7 @@ bool TCustomRecDb::EraseCarRecord(Tzaznam& record) {
   if (!EraseRecord(bytes)) return Fail("EraseCarRecord: Error erasing record (ID=" + DotInteger(id) + ")");
   blobs_.DeleteBLOB(record.db.popisBLOBID);
   blobs_.DeleteBLOB(record.db.materialBLOBID);
-  if (scope.Outermost()) BumpVehicleVersion(record.db.carID);
+  if (!RaiseVersionOf(record.db.carID)) return false;
   if (!scope.Commit()) return false;
   NotifyRecordErased(this, id);
   record.db.ID = -1;
@@ -617,7 +620,7 @@ bool TCustomRecDb::SaveCarRecords(int32_t carID, AZaznamy& records) {
 bool TCustomRecDb::ApplyCarRecords(int32_t carID, AZaznamy& records) {
   AZaznamy old;
   LoadCarRecords(carID, old);
-  std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink();
+  std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink(ServerConnection());
   bool ok = true;
   // A record that was not read cleanly (on either side) stays on disk as it
   // is: writing it back or erasing it would destroy what could not be read.
@@ -652,27 +655,39 @@ bool TCustomRecDb::EraseAllCarRecords(int32_t carID) {
   TServerScope scope(Server() ? &Server()->Connection() : nullptr);
   // Under the lock, every record another seat gave the vehicle is known.
   if (Server()) Refresh();
-  std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink();
+  std::unique_ptr<ICalendarLink> calendar = OpenCalendarLink(ServerConnection());
   bool ok = true;
   const std::vector<int>* found = SlotsOf(carID);
   const std::vector<int> slots = found ? *found : std::vector<int>();
-  for (int slot : slots) {
-    Tzaznam record;
-    if (!LoadCarRecord(IDAt(slot), record)) {
-      ok = false;
-      break;
-    }
-    calendar->DeleteEvent(record);
-    if (!EraseCarRecord(record)) {
-      ok = false;
-      break;
+  {
+    TSetSave set(setSaves_);
+    for (int slot : slots) {
+      Tzaznam record;
+      if (!LoadCarRecord(IDAt(slot), record)) {
+        ok = false;
+        break;
+      }
+      calendar->DeleteEvent(record);
+      if (!EraseCarRecord(record)) {
+        ok = false;
+        break;
+      }
     }
   }
   calendar->EndBatch();
   if (Server()) {
-    if (!ok) return false;  // nothing of it is kept
-    if (scope.Outermost()) BumpVehicleVersion(carID);
+    if (!ok || !RaiseVersionOf(carID)) return false;  // nothing of it is kept
     return scope.Commit();
   }
   return ok;
+}
+
+bool TCustomRecDb::RaiseVersionOf(int32_t carID) {
+  if (!Server() || setSaves_ > 0) return true;
+  try {
+    BumpVehicleVersion(carID);
+    return true;
+  } catch (const std::exception& e) {
+    return Fail("Vehicle version not raised (carID=" + DotInteger(carID) + "): " + e.what());
+  }
 }

@@ -148,6 +148,14 @@ class TCustomRecDb : public TCustomDb {
   }
   // Raises the vehicle's version in the open transaction; the new one.
   int64_t BumpVehicleVersion(int32_t carID);
+  // A write of one record is a change of its vehicle that other seats must
+  // see: on a server its version is raised and announced in the write's own
+  // transaction, unless a save of the whole set does that once for all.
+  // False (reported) when the server refused.
+  bool RaiseVersionOf(int32_t carID);
+  // Remembers this seat's version before a raise inside the open
+  // transaction, to be put back if it is rolled back.
+  void NotePendingVersion(int32_t carID, int64_t before);
   // Segment 0 holds every field of a head (a narrower old layout keeps some
   // of them in an extension segment).
   bool HeadsInSegment0() const;
@@ -180,6 +188,15 @@ class TCustomRecDb : public TCustomDb {
     int64_t before;
   };
   std::vector<TPendingVersion> pendingVersions_;
+  // Saves of a whole set under way; they raise the version themselves.
+  int setSaves_ = 0;
+  struct TSetSave {
+    explicit TSetSave(int& count) : count_(count) { ++count_; }
+    ~TSetSave() { --count_; }
+    TSetSave(const TSetSave&) = delete;
+    TSetSave& operator=(const TSetSave&) = delete;
+    int& count_;
+  };
   // Per slot; its carID is carIDlist.
   std::vector<TRecordHead> heads_;
   bool headsFromCache_ = false;

@@ -57,8 +57,9 @@ void TCustomRecDb::OpenOnServer(std::shared_ptr<TServerConnection> connection, c
   // A save inside a transaction of the caller's that is then rolled back
   // did not change the vehicle's version after all.
   connection->OnRollback(&vehicleVersions_, [this, c = connection.get()] {
-    for (const TPendingVersion& p : pendingVersions_)
-      if (p.serial == c->TransactionSerial()) vehicleVersions_[p.carID] = p.before;
+    // Latest first, so that the version from before the transaction stays.
+    for (auto p = pendingVersions_.rbegin(); p != pendingVersions_.rend(); ++p)
+      if (p->serial == c->TransactionSerial()) vehicleVersions_[p->carID] = p->before;
     pendingVersions_.clear();
   });
 }
@@ -110,8 +111,18 @@ int64_t TCustomRecDb::BumpVehicleVersion(int32_t carID) {
   Server()->Announce(carID);
   // This seat's own change does not count as another seat's.
   auto it = vehicleVersions_.find(carID);
-  if (it != vehicleVersions_.end() && it->second == version - 1) it->second = version;
+  if (it != vehicleVersions_.end() && it->second == version - 1) {
+    NotePendingVersion(carID, it->second);
+    it->second = version;
+  }
   return version;
+}
+
+void TCustomRecDb::NotePendingVersion(int32_t carID, int64_t before) {
+  const uint64_t serial = Server()->Connection().TransactionSerial();
+  // Those of transactions that ended are of no more use.
+  std::erase_if(pendingVersions_, [&](const TPendingVersion& p) { return p.serial != serial; });
+  pendingVersions_.push_back({serial, carID, before});
 }
 
 bool TCustomRecDb::LoadCarRecordsOnServer(int32_t carID, AZaznamy& records) {
@@ -173,14 +184,19 @@ bool TCustomRecDb::SaveCarRecordsOnServer(int32_t carID, AZaznamy& records) {
     }
     // Every slot another seat gave this vehicle is known under the lock.
     Refresh();
-    if (!ApplyCarRecords(carID, records)) {
+    bool applied;
+    {
+      TSetSave set(setSaves_);
+      applied = ApplyCarRecords(carID, records);
+    }
+    if (!applied) {
       records = given;
       if (known) vehicleVersions_[carID] = expected;
       return false;  // the guard undoes what was written
     }
     const int64_t version = BumpVehicleVersion(carID);
     t.Commit();
-    if (!t.Outermost()) pendingVersions_.push_back({c.TransactionSerial(), carID, expected});
+    if (!t.Outermost()) NotePendingVersion(carID, expected);
     vehicleVersions_[carID] = version;
     return true;
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "storage/Log.h"
 #include "storage/NumberText.h"
 #include "storage/PqLibrary.h"
 
@@ -339,6 +340,12 @@ void TServerConnection::ForgetRollback(const void* key) {
     it = it->first == key ? rollbackActions_.erase(it) : it + 1;
 }
 
+void TServerConnection::AfterCommit(std::function<void()> action) {
+  if (!action) return;
+  if (depth_ > 0) commitActions_.push_back(std::move(action));
+  else action();
+}
+
 // --- TServerTransaction --------------------------------------------------
 
 TServerTransaction::TServerTransaction(TServerConnection& c) : c_(c) {
@@ -363,6 +370,7 @@ TServerTransaction::~TServerTransaction() {
       if (pg_result* r = Api().exec(c_.conn_, "ROLLBACK")) Api().clear(r);
     }
     c_.failed_ = false;
+    c_.commitActions_.clear();
     const auto actions = c_.rollbackActions_;
     for (const auto& entry : actions) entry.second();
   }
@@ -387,4 +395,17 @@ void TServerTransaction::Commit() {
   }
   ++c_.depth_;
   done_ = true;
+  // The transaction is over on the server: an action that begins one of
+  // its own must really begin it.
+  const auto actions = std::move(c_.commitActions_);
+  c_.commitActions_.clear();
+  --c_.depth_;
+  for (const auto& action : actions) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      LogError(std::string("After commit: ") + e.what(), false);
+    }
+  }
+  ++c_.depth_;
 }

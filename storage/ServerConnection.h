@@ -143,6 +143,11 @@ class TServerConnection {
   // was kept in memory of its writes can be read again. Must not throw.
   void OnRollback(const void* key, std::function<void()> action);
   void ForgetRollback(const void* key);
+  // Runs `action` once the open outermost transaction has committed, and
+  // never when it is rolled back; outside a transaction at once. For what
+  // must not be told to the world before the data is really there.
+  // Must not throw.
+  void AfterCommit(std::function<void()> action);
   int BackendPid() const;
 
  private:
@@ -156,6 +161,7 @@ class TServerConnection {
   std::vector<std::string> channels_;
   std::vector<TServerNotification> pending_;
   std::vector<std::pair<const void*, std::function<void()>>> rollbackActions_;
+  std::vector<std::function<void()>> commitActions_;
   int depth_ = 0;         // nested TServerTransaction guards
   uint64_t serial_ = 0;
   bool failed_ = false;   // the open transaction failed: only a rollback is left
