@@ -38,27 +38,8 @@ void TCustomDb::Create(const S_FileName& file, int recordWidth, const std::strin
   server_.reset();
   if (!readOnly)
     LogError("TCustomDb.Create: filename=" + file.name + ", dbName=" + tableName + ", userName=" + userName, false);
-  segments_.clear();
-  slotsPending_ = false;
-  idsFromCache_ = false;
-  ids_.clear();
-  slotOfIdDense_.clear();
-  slotOfIdSparse_.clear();
-  freeSlots_.clear();
-  ForgetReadAhead();
-  duplicateIds_ = false;
-  damage_.clear();
-  refusal_.clear();
+  ResetForOpen(recordWidth, defaultRecord, userName, tableName, readOnly);
   file_ = file.RealPath();
-  lastID_ = 0;
-  recordWidth_ = recordWidth;
-  readOnly_ = readOnly;
-  tableName_ = tableName;
-  userName_ = userName;
-  // Every record starts with the 64-byte common header (ID, globalId).
-  if (recordWidth < kCommonHeaderSize || static_cast<int>(defaultRecord.size()) != recordWidth)
-    throw EGarvelError("Invalid record length!");
-
   try {
     OpenSegments(file, defaultRecord);
   } catch (...) {
@@ -70,6 +51,31 @@ void TCustomDb::Create(const S_FileName& file, int recordWidth, const std::strin
     freeSlots_.clear();
     throw;
   }
+}
+
+void TCustomDb::ResetForOpen(int recordWidth, const std::string& defaultRecord, const std::string& userName,
+                             const std::string& tableName, bool readOnly) {
+  segments_.clear();
+  slotsPending_ = false;
+  idsFromCache_ = false;
+  ids_.clear();
+  slotOfIdDense_.clear();
+  slotOfIdSparse_.clear();
+  freeSlots_.clear();
+  ForgetReadAhead();
+  duplicateIds_ = false;
+  damage_.clear();
+  refusal_.clear();
+  serverError_.clear();
+  file_.clear();
+  lastID_ = 0;
+  recordWidth_ = recordWidth;
+  readOnly_ = readOnly;
+  tableName_ = tableName;
+  userName_ = userName;
+  // Every record starts with the 64-byte common header (ID, globalId).
+  if (recordWidth < kCommonHeaderSize || static_cast<int>(defaultRecord.size()) != recordWidth)
+    throw EGarvelError("Invalid record length!");
 }
 
 void TCustomDb::OpenSegments(const S_FileName& file, const std::string& defaultRecord) {

@@ -141,6 +141,11 @@ class TCustomDb {
   static std::string SegmentName(const std::string& mainName, int n);
   void OpenSegments(const S_FileName& file, const std::string& defaultRecord);
   void CreateNewFile(const S_FileName& file, int width, TSegment& segment);
+  // What an opening on either engine starts from: nothing of an earlier
+  // table kept, the table's parameters taken. Raises EGarvelError ("Invalid
+  // record length!") for a width the common header does not fit.
+  void ResetForOpen(int recordWidth, const std::string& defaultRecord, const std::string& userName,
+                    const std::string& tableName, bool readOnly);
   void OpenSegment(const S_FileName& file, TSegment& segment);
   void LoadIDs();
   // Reads every slot's ID (from the store's cache or the file) and indexes

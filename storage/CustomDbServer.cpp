@@ -8,26 +8,7 @@ void TCustomDb::OpenOnServer(std::shared_ptr<TServerConnection> connection, int 
                              const std::string& defaultRecord, const std::string& userName,
                              const std::string& tableName, bool readOnly) {
   TCustomDb::Close();  // this table only: a store has opened its texts already
-  segments_.clear();
-  slotsPending_ = false;
-  idsFromCache_ = false;
-  ids_.clear();
-  slotOfIdDense_.clear();
-  slotOfIdSparse_.clear();
-  freeSlots_.clear();
-  ForgetReadAhead();
-  duplicateIds_ = false;
-  damage_.clear();
-  refusal_.clear();
-  serverError_.clear();
-  file_.clear();
-  lastID_ = 0;
-  recordWidth_ = recordWidth;
-  readOnly_ = readOnly;
-  tableName_ = tableName;
-  userName_ = userName;
-  if (recordWidth < kCommonHeaderSize || static_cast<int>(defaultRecord.size()) != recordWidth)
-    throw EGarvelError("Invalid record length!");
+  ResetForOpen(recordWidth, defaultRecord, userName, tableName, readOnly);
   if (!readOnly)
     LogError("TCustomDb.Create: server=" + connection->Display() + ", dbName=" + tableName + ", userName=" + userName,
              false);

@@ -38,16 +38,7 @@ void TCustomRecDb::Create(const std::string& userName) {
 void TCustomRecDb::Create(const S_FileName& recordFile, const S_FileName& blobFile, const std::string& userName,
                           bool readOnly) {
   blobs_.Create(blobFile, readOnly);
-  Tzaznam def;
-  InitRecord(def, -1, 0);
-  heads_.clear();
-  headsFromCache_ = false;
-  cache_.Close();
-  cachedVehicles_ = 0;
-  cacheDamaged_ = false;
-  slotsOfCarDense_.clear();
-  slotsOfCarSparse_.clear();
-  TCustomDb::Create(recordFile, kRecordWidth, Encoded(def.db), userName, "REC", readOnly);
+  TCustomDb::Create(recordFile, kRecordWidth, ResetRecordState(), userName, "REC", readOnly);
   if (!HeadsInSegment0()) {
     // An old narrow layout: the rest of each head is read from the
     // extension segments once.
@@ -67,6 +58,22 @@ void TCustomRecDb::Create(const S_FileName& recordFile, const S_FileName& blobFi
       }
     }
   }
+}
+
+std::string TCustomRecDb::ResetRecordState() {
+  heads_.clear();
+  headsFromCache_ = false;
+  cache_.Close();
+  cachedVehicles_ = 0;
+  cacheDamaged_ = false;
+  slotsOfCarDense_.clear();
+  slotsOfCarSparse_.clear();
+  vehicleVersions_.clear();
+  pendingVersions_.clear();
+  lastSaveConflict_ = false;
+  Tzaznam def;
+  InitRecord(def, -1, 0);
+  return Encoded(def.db);
 }
 
 void TCustomRecDb::SlotsLoaded() {

@@ -139,6 +139,8 @@ class TCustomRecDb : public TCustomDb {
   void SlotWritten(int slot, const uint8_t* record) override;
 
  private:
+  // Forgets everything of an earlier opening; the default record's bytes.
+  std::string ResetRecordState();
   // The steps of SaveCarRecords, on either engine.
   bool ApplyCarRecords(int32_t carID, AZaznamy& records);
   bool LoadCarRecordsOnServer(int32_t carID, AZaznamy& records);

@@ -39,21 +39,7 @@ TRecordHead DecodeHead(int32_t id, const std::string& bytes) {
 void TCustomRecDb::OpenOnServer(std::shared_ptr<TServerConnection> connection, const std::string& userName,
                                 bool readOnly) {
   blobs_.OpenOnServer(connection, "REC", readOnly);
-  Tzaznam def;
-  InitRecord(def, -1, 0);
-  std::string bytes(kRecordWidth, '\0');
-  EncodeRecord(def.db, reinterpret_cast<uint8_t*>(bytes.data()));
-  heads_.clear();
-  headsFromCache_ = false;
-  cache_.Close();
-  cachedVehicles_ = 0;
-  cacheDamaged_ = false;
-  slotsOfCarDense_.clear();
-  slotsOfCarSparse_.clear();
-  vehicleVersions_.clear();
-  pendingVersions_.clear();
-  lastSaveConflict_ = false;
-  TCustomDb::OpenOnServer(connection, kRecordWidth, bytes, userName, "REC", readOnly);
+  TCustomDb::OpenOnServer(connection, kRecordWidth, ResetRecordState(), userName, "REC", readOnly);
   // A save inside a transaction of the caller's that is then rolled back
   // did not change the vehicle's version after all.
   connection->OnRollback(&vehicleVersions_, [this, c = connection.get()] {
