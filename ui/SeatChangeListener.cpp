@@ -19,8 +19,11 @@ namespace {
 // when the socket told nothing.
 constexpr int kLookMilliseconds = 1000;
 // A server that is away may take the connection's whole timeout to refuse:
-// the user's clicks are not held up by that again and again.
-constexpr qint64 kReconnectPauseMilliseconds = 30000;
+// after such a wait the user's clicks are not held up by it again for a
+// while. A quick refusal (a server starting again) is tried at the next one.
+constexpr qint64 kSlowAttemptMilliseconds = 2000;
+constexpr qint64 kPauseAfterSlowAttempt = 30000;
+constexpr qint64 kPauseAfterQuickAttempt = 1000;
 
 }  // namespace
 
@@ -70,11 +73,14 @@ void TSeatChangeListener::TryToReconnect() {
   // A modal window (the save's own "Opakovat", a progress) is in charge of
   // the connection while it is open; a transaction must end first.
   if (c.InTransaction() || QApplication::activeModalWidget()) return;
-  if (lastAttempt_.isValid() && lastAttempt_.elapsed() < kReconnectPauseMilliseconds) return;
-  lastAttempt_.start();
+  if (lastAttempt_.isValid() && lastAttempt_.elapsed() < pause_) return;
+  QElapsedTimer took;
+  took.start();
   try {
     if (!c.Ok()) c.Reconnect();
   } catch (const std::exception& e) {
+    pause_ = took.elapsed() >= kSlowAttemptMilliseconds ? kPauseAfterSlowAttempt : kPauseAfterQuickAttempt;
+    lastAttempt_.start();
     LogTrace(1, std::string("Connecting to the server again failed: ") + e.what());
     return;
   }

@@ -31,8 +31,8 @@ class TSeatChangeListener : public QObject {
   bool Active() const { return watch_ != nullptr; }
   // The connection broke while listening: nothing is heard until it is made
   // again - tried at the user's next click or key (not in the background,
-  // and not more often than every half minute while the server is away), or
-  // by the save's "Opakovat" - then everything is read afresh.
+  // and after an attempt that waited long for an answer not again for half
+  // a minute), or by the save's "Opakovat" - then everything is read afresh.
   bool Lost() const { return lost_; }
 
   // Told what other seats changed, after the stores have it in memory.
@@ -60,7 +60,8 @@ class TSeatChangeListener : public QObject {
   QTimer timer_;
   bool lost_ = false;
   bool inside_ = false;
-  QElapsedTimer lastAttempt_;  // of connecting again, while lost
+  QElapsedTimer lastAttempt_;  // the last failed attempt to connect again
+  qint64 pause_ = 0;           // before the next one
   std::string lastError_;  // said once, not at every look
 };
 
