@@ -29,6 +29,10 @@ const char* const kContactChangedMeanwhile =
     "Kontakt byl mezitím změněn jinde (například přijatým datovým souborem). Vaše úpravy nebyly uloženy, aby "
     "se tato změna neztratila; otevřete prosím kontakt znovu.";
 
+const char* const kContactMergedMessage =
+    "Kontakt byl mezitím změněn jinde (jiným uživatelem nebo přijatým datovým souborem), vaše úpravy proto "
+    "zatím nebyly uloženy. Jsou doplněny do jeho nové podoby: zkontrolujte je a uložte tlačítkem OK.";
+
 bool LoadContact(TCustomDb* customers, int32_t id, TContactRecord& contact) {
   std::string bytes;
   if (!customers || id < 0 || !customers->ReadRecord(id, bytes) || bytes.size() < static_cast<size_t>(kContactWidth))
@@ -95,20 +99,72 @@ bool ContactChangedSinceRead(TCustomDb& customers, const TContactRecord& contact
   return std::memcmp(stored.data(), image, kContactWidth) != 0;
 }
 
-bool SaveContact(TCustomDb& customers, TContactRecord& contact) {
-  // A window that held the contact while a received file changed it must
-  // not write the old values back.
-  if (ContactChangedSinceRead(customers, contact)) {
-    ShowMessage("Upozornění", kContactChangedMeanwhile, TMsgIcon::Warning);
-    return false;
-  }
+TContactSave SaveContactChecked(TCustomDb& customers, TContactRecord& contact) {
+  // A window that held the contact while a received file or another seat
+  // changed it must not write the old values back.
+  if (ContactChangedSinceRead(customers, contact)) return TContactSave::Changed;
   std::string bytes = Encoded(contact);
   if (!customers.WriteRecord(bytes)) {
+    if (customers.LastWriteConflict()) return TContactSave::Changed;
     ShowMessage("Chyba", "Nepodařilo se uložit záznam do databáze", TMsgIcon::Error);
-    return false;
+    return TContactSave::Failed;
   }
   DecodeContact(reinterpret_cast<const uint8_t*>(bytes.data()), contact);
-  return true;
+  return TContactSave::Saved;
+}
+
+bool SaveContact(TCustomDb& customers, TContactRecord& contact) {
+  const TContactSave result = SaveContactChecked(customers, contact);
+  if (result == TContactSave::Changed) ShowMessage("Upozornění", kContactChangedMeanwhile, TMsgIcon::Warning);
+  return result == TContactSave::Saved;
+}
+
+TContactRecord MergeContactChanges(const TContactRecord& started, const TContactRecord& typed,
+                                   const TContactRecord& stored) {
+  const TContactFields before = ContactFieldsOf(started);
+  const TContactFields after = ContactFieldsOf(typed);
+  TContactFields merged = ContactFieldsOf(stored);
+  for (int f = 0; f < kContactFieldCount; ++f)
+    if (after[f] != before[f]) merged[f] = after[f];
+  if (after.kind != before.kind) merged.kind = after.kind;
+  TContactRecord result = stored;  // its ID, global ID and bytes as read
+  ApplyContactFields(merged, result);
+  return result;
+}
+
+TContactEdit EditAndSaveContact(TContactRecord& contact, const TContactEditSteps& steps) {
+  if (!steps.edit || !steps.save || !steps.read) return TContactEdit::Cancelled;
+  TContactRecord started = contact;
+  if (!steps.edit(contact)) return TContactEdit::Cancelled;
+  for (;;) {
+    if (steps.save(contact)) return TContactEdit::Saved;
+    TContactRecord stored;
+    if (!steps.read(contact.ID, stored)) {
+      contact = started;  // the store reported why
+      return TContactEdit::NotSaved;
+    }
+    if (stored.image == started.image) {
+      contact = stored;  // refused for another reason, reported by the save
+      return TContactEdit::NotSaved;
+    }
+    ShowMessage("Upozornění", kContactMergedMessage, TMsgIcon::Warning);
+    TContactRecord merged = MergeContactChanges(started, contact, stored);
+    started = stored;
+    contact = merged;
+    if (!steps.edit(contact)) {
+      contact = stored;
+      return TContactEdit::NotSaved;
+    }
+  }
+}
+
+TContactEdit EditAndSaveContact(TCustomDb& customers, TContactRecord& contact,
+                                const std::function<bool(TContactRecord& contact)>& edit) {
+  TContactEditSteps steps;
+  steps.edit = edit;
+  steps.save = [&customers](TContactRecord& c) { return SaveContactChecked(customers, c) == TContactSave::Saved; };
+  steps.read = [&customers](int32_t id, TContactRecord& c) { return LoadContact(&customers, id, c); };
+  return EditAndSaveContact(contact, steps);
 }
 
 namespace {

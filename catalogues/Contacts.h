@@ -3,6 +3,7 @@
 // sorting contacts, adding, changing and deleting them in the contact store,
 // filling a new contact from clipboard text, and the map look-up address.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,39 @@ bool AddContact(TCustomDb& customers, TContactRecord& contact);
 bool SaveContact(TCustomDb& customers, TContactRecord& contact);
 bool ContactChangedSinceRead(TCustomDb& customers, const TContactRecord& contact);
 extern const char* const kContactChangedMeanwhile;
+
+// SaveContact without its box for a contact changed meanwhile (Changed is
+// also what a server says when another seat wrote it between the check and
+// the write); a failed write is reported as there.
+enum class TContactSave { Saved, Changed, Failed };
+TContactSave SaveContactChecked(TCustomDb& customers, TContactRecord& contact);
+
+// The user's changes - the fields in which `typed` differs from `started`,
+// the contact he began with - put onto `stored`, the contact as it is
+// stored now; what he did not touch keeps the stored value.
+TContactRecord MergeContactChanges(const TContactRecord& started, const TContactRecord& typed,
+                                   const TContactRecord& stored);
+
+// The steps of editing a stored contact: the editor (true for OK), the save
+// (true when stored; a refusal for a change made meanwhile shows nothing)
+// and the read of the stored contact.
+struct TContactEditSteps {
+  std::function<bool(TContactRecord& contact)> edit;
+  std::function<bool(TContactRecord& contact)> save;
+  std::function<bool(int32_t id, TContactRecord& contact)> read;
+};
+enum class TContactEdit { Cancelled, Saved, NotSaved };
+// Edits `contact` and saves it. When it was changed elsewhere meanwhile
+// (another seat, a received file), nothing is overwritten and nothing typed
+// is lost: the user is told (kContactMergedMessage), and the editor opens
+// again on the stored contact with his changes put onto it, until it is
+// saved or he gives up. Afterwards `contact` is what the list should show:
+// as saved, as stored when not saved, as given when cancelled at once.
+TContactEdit EditAndSaveContact(TContactRecord& contact, const TContactEditSteps& steps);
+// The same on a contact store.
+TContactEdit EditAndSaveContact(TCustomDb& customers, TContactRecord& contact,
+                                const std::function<bool(TContactRecord& contact)>& edit);
+extern const char* const kContactMergedMessage;
 
 // The question before deleting a contact, listing the vehicles it owns. A
 // contact without an ID (the store refused it) owns none: -1 is how a vehicle

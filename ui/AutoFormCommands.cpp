@@ -13,6 +13,7 @@
 #include <cmath>
 #include <exception>
 
+#include "catalogues/Contacts.h"
 #include "shell/Config.h"
 #include "shell/Desktop.h"
 #include "storage/CarDb.h"
@@ -325,8 +326,15 @@ void TAutoForm::sbChangeOwnerInfoClick() {
     ShowMessage("Chyba", "Nepodařilo se načíst záznam z databáze", TMsgIcon::Error);
     return;
   }
-  if (!services_.editContact || !services_.editContact(this, contact)) return;
-  if (!services_.saveContact || !services_.saveContact(contact)) return;  // reported by the store
+  if (!services_.editContact || !services_.saveContact) return;
+  TContactEditSteps steps;
+  steps.edit = [this](TContactRecord& c) { return services_.editContact(this, c); };
+  steps.save = services_.saveContact;
+  steps.read = services_.readContact;
+  // Changed elsewhere meanwhile: the editor comes back with the user's
+  // changes on the stored contact instead of dropping them.
+  const TContactEdit edited = EditAndSaveContact(contact, steps);
+  if (edited == TContactEdit::Cancelled) return;
   ShowOwner();
   UpdateDocuments();
   if (services_.ownerChanged) services_.ownerChanged(vehicle_.ownerID);

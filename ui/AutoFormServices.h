@@ -40,7 +40,9 @@ struct TRecordWindowServices {
   // Contacts. `chooseContact` gives the chosen ID, negative when cancelled;
   // `editContact` true when confirmed; `readContact` false when the contact
   // cannot be read; `saveContact` false when it cannot be stored, after
-  // telling the user ("Nepodařilo se uložit záznam do databáze").
+  // telling the user ("Nepodařilo se uložit záznam do databáze"), and
+  // without a word when it was changed elsewhere meanwhile (the window
+  // then offers the user's changes again on the stored contact).
   std::function<bool(int32_t id, TContactRecord& contact)> readContact;
   std::function<bool(TContactRecord& contact)> saveContact;
   std::function<int32_t(QWidget* parent, int32_t currentID)> chooseContact;

@@ -43,7 +43,10 @@ TRecordWindowServices RecordWindowServicesFor(TStoreSet& stores, QWidget* parent
   s.readContact = vehicleServices.readContact;
   TCustomDb* customers = stores.customers.get();
   TCustomCarDb* cars = stores.cars.get();
-  s.saveContact = [customers](TContactRecord& contact) { return customers && SaveContact(*customers, contact); };
+  // A contact changed meanwhile is told by the edit of the window itself.
+  s.saveContact = [customers](TContactRecord& contact) {
+    return customers && SaveContactChecked(*customers, contact) == TContactSave::Saved;
+  };
   s.chooseContact = [customers, cars, contactsBackground](QWidget* owner, int32_t current) -> int32_t {
     if (!customers) return -1;
     return ChooseContact(*customers, *cars, current, owner, contactsBackground);

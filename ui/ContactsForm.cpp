@@ -185,9 +185,11 @@ void TcontactsForm::EditSelected() {
   // The list was read when it opened; a received file may have changed the
   // contact since.
   LoadContact(&customers_, c.ID, c);
-  const bool changed = EditContact(*detail_, c, false);
-  if (changed) {
-    if (!SaveContact(customers_, c)) LoadContact(&customers_, c.ID, c);  // the row shows what is stored
+  // Changed elsewhere meanwhile: the editor comes back with the user's
+  // changes on the stored contact; afterwards `c` is what the row shows.
+  const TContactEdit edited =
+      EditAndSaveContact(customers_, c, [this](TContactRecord& x) { return EditContact(*detail_, x, false); });
+  if (edited != TContactEdit::Cancelled) {
     list_.Replace(row, c);  // the row stays where it is, selected
     model_->RowChanged(row);
     UpdateButtons();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "catalogues/ContactFields.h"
 #include "catalogues/ContactList.h"
 #include "catalogues/ContactListPrint.h"
@@ -276,6 +278,94 @@ TEST_F(ContactsTest, ACopyReadBeforeAnotherWriteIsNotWrittenBack) {
   ASSERT_TRUE(LoadContact(stores.customers.get(), added.ID, stored));
   EXPECT_EQ(stored.other, "volat večer");
   EXPECT_EQ(stored.phones, "777 000 111");
+}
+
+TEST_F(ContactsTest, AnEditRefusedForAChangeMeanwhileComesBackWithWhatWasTyped) {
+  const TContactRecord added = Add("Novák", "Jan", "", "602 123 456");
+  // The editor: the first time the user types while a received file
+  // changes the stored contact; then what `answers` say.
+  struct TRound {
+    bool ok;
+    std::function<void(TContactRecord&)> type;
+  };
+  auto run = [&](std::vector<TRound> rounds, std::vector<TContactRecord>& shown) {
+    TContactRecord c;
+    EXPECT_TRUE(LoadContact(stores.customers.get(), added.ID, c));
+    size_t round = 0;
+    const TContactEdit result = EditAndSaveContact(*stores.customers, c, [&](TContactRecord& x) {
+      shown.push_back(x);
+      if (round >= rounds.size()) return false;
+      const TRound& r = rounds[round++];
+      if (r.type) r.type(x);
+      return r.ok;
+    });
+    return std::make_pair(result, c);
+  };
+  auto elsewhere = [&](const std::function<void(TContactRecord&)>& change) {
+    TContactRecord other;
+    ASSERT_TRUE(LoadContact(stores.customers.get(), added.ID, other));
+    change(other);
+    ASSERT_TRUE(SaveContact(*stores.customers, other));
+  };
+
+  // Typed e-mail and a new surname; meanwhile the phones and the surname
+  // changed: the second editor shows the stored phones with all he typed.
+  std::vector<TContactRecord> shown;
+  auto [result, after] = run({{true,
+                               [&](TContactRecord& x) {
+                                 x.email = "jan@novak.cz";
+                                 x.surname = "Nováček";
+                                 elsewhere([](TContactRecord& o) {
+                                   o.phones = "777 000 111";
+                                   o.surname = "Novotný";
+                                 });
+                               }},
+                              {true, nullptr}},
+                             shown);
+  EXPECT_EQ(result, TContactEdit::Saved);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].email, "jan@novak.cz");
+  EXPECT_EQ(shown[1].surname, "Nováček");
+  EXPECT_EQ(shown[1].phones, "777 000 111");
+  EXPECT_EQ(notifier.Texts(), std::vector<std::string>{kContactMergedMessage});
+  TContactRecord stored;
+  ASSERT_TRUE(LoadContact(stores.customers.get(), added.ID, stored));
+  EXPECT_EQ(stored.email, "jan@novak.cz");
+  EXPECT_EQ(stored.surname, "Nováček");
+  EXPECT_EQ(stored.phones, "777 000 111");
+  EXPECT_EQ(after.email, "jan@novak.cz");
+
+  // Storno in the second editor writes nothing; the list gets the stored
+  // contact.
+  notifier.shown.clear();
+  shown.clear();
+  auto [cancelled, shownAfter] = run({{true,
+                                       [&](TContactRecord& x) {
+                                         x.other = "volat večer";
+                                         elsewhere([](TContactRecord& o) { o.city = "Brno"; });
+                                       }},
+                                      {false, nullptr}},
+                                     shown);
+  EXPECT_EQ(cancelled, TContactEdit::NotSaved);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].other, "volat večer");
+  EXPECT_EQ(shown[1].city, "Brno");
+  ASSERT_TRUE(LoadContact(stores.customers.get(), added.ID, stored));
+  EXPECT_EQ(stored.other, "");
+  EXPECT_EQ(stored.city, "Brno");
+  EXPECT_EQ(shownAfter.other, "");
+  EXPECT_EQ(shownAfter.city, "Brno");
+
+  // Without a change meanwhile: one editor, no message; Storno at once
+  // changes nothing.
+  notifier.shown.clear();
+  shown.clear();
+  EXPECT_EQ(run({{true, [](TContactRecord& x) { x.dic = "CZ123"; }}}, shown).first, TContactEdit::Saved);
+  EXPECT_EQ(run({{false, [](TContactRecord& x) { x.dic = "zahozeno"; }}}, shown).first, TContactEdit::Cancelled);
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(notifier.shown.empty());
+  ASSERT_TRUE(LoadContact(stores.customers.get(), added.ID, stored));
+  EXPECT_EQ(stored.dic, "CZ123");
 }
 
 TEST_F(ContactsTest, EditAndDeleteWithOwnedVehicles) {
