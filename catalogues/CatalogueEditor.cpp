@@ -1,10 +1,13 @@
 #include "catalogues/CatalogueEditor.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 #include "catalogues/CatalogueAdd.h"
 #include "storage/Coding.h"
 #include "storage/Collation.h"
+#include "storage/CustomDb.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
@@ -12,6 +15,26 @@
 namespace {
 
 size_t At(int position) { return static_cast<size_t>(position); }
+
+// Whether the entry's fields say other than the bytes it was read as.
+template <typename R>
+bool Differs(const R& r, void (*encode)(const R&, uint8_t*)) {
+  decltype(r.image) bytes{};
+  encode(r, bytes.data());
+  return bytes != r.image;
+}
+
+// What the user typed into an entry, for the message that it was not saved.
+std::string Typed(const std::string& kind, const std::string& name, const std::string& more = "") {
+  return kind + " „" + name + "“" + (more.empty() ? "" : " (" + more + ")");
+}
+
+std::string Joined(std::initializer_list<std::pair<const char*, const std::string*>> parts) {
+  std::string out;
+  for (const auto& [label, text] : parts)
+    if (!text->empty()) out += (out.empty() ? "" : ", ") + std::string(label) + *text;
+  return out;
+}
 
 }  // namespace
 
@@ -53,13 +76,67 @@ void TCatalogueEditor::Load() {
 
 bool TCatalogueEditor::WriteBack() {
   bool ok = true;
+  std::string refused;
   for (int level = 0; level < kCatalogueLevels; ++level) {
     auto l = static_cast<TCatalogueLevel>(level);
-    for (int i = 0; i < Size(l); ++i)
-      if (Live(l, i) && !WriteEntry(l, i)) ok = false;
+    for (int i = 0; i < Size(l); ++i) {
+      // An entry nobody changed here is not written: on a server it would
+      // only stand in the way of another seat's change.
+      if (!Live(l, i) || !Changed(l, i) || WriteEntry(l, i)) continue;
+      ok = false;
+      TCustomDb* store = Store(l);
+      if (store && store->LastWriteConflict()) refused += "\n" + TypedText(l, i);
+    }
   }
   if (!ok) LogError("Catalogue manager: some entries could not be written back", false);
+  if (!refused.empty())
+    ShowMessage("Upozornění",
+                "Tyto položky katalogu mezitím změnil jiný uživatel. Vaše úpravy u nich nebyly uloženy, aby se "
+                "jeho změna neztratila; otevřete katalog znovu a úpravy zopakujte:\n" + refused,
+                TMsgIcon::Warning);
   return ok;
+}
+
+bool TCatalogueEditor::Changed(TCatalogueLevel level, int p) const {
+  switch (level) {
+    case TCatalogueLevel::Concern: return Differs(concerns[At(p)], EncodeConcern);
+    case TCatalogueLevel::Manufacturer: return Differs(manufacturers[At(p)], EncodeManufacturer);
+    case TCatalogueLevel::Engine: return Differs(engines[At(p)], EncodeEngine);
+    case TCatalogueLevel::Model: return Differs(models[At(p)], EncodeModel);
+    case TCatalogueLevel::SubType: return Differs(subtypes[At(p)], EncodeSubType);
+  }
+  return true;
+}
+
+TCustomDb* TCatalogueEditor::Store(TCatalogueLevel level) const {
+  switch (level) {
+    case TCatalogueLevel::Concern: return catalogue_.concerns;
+    case TCatalogueLevel::Manufacturer: return catalogue_.manufacturers;
+    case TCatalogueLevel::Engine: return catalogue_.engines;
+    case TCatalogueLevel::Model: return catalogue_.models;
+    case TCatalogueLevel::SubType: return catalogue_.subtypes;
+  }
+  return nullptr;
+}
+
+std::string TCatalogueEditor::TypedText(TCatalogueLevel level, int p) const {
+  switch (level) {
+    case TCatalogueLevel::Concern: return Typed("koncern", concerns[At(p)].name);
+    case TCatalogueLevel::Manufacturer: {
+      const TManufacturerRecord& r = manufacturers[At(p)];
+      return Typed("výrobce", r.name, Joined({{"země ", &r.country}, {"web ", &r.url}}));
+    }
+    case TCatalogueLevel::Engine: {
+      const TEngineRecord& r = engines[At(p)];
+      return Typed("motor", r.name, Joined({{"web ", &r.url}}));
+    }
+    case TCatalogueLevel::Model: {
+      const TModelRecord& r = models[At(p)];
+      return Typed("model", r.name, Joined({{"web ", &r.url}}));
+    }
+    case TCatalogueLevel::SubType: return Typed("podtyp", subtypes[At(p)].name);
+  }
+  return "";
 }
 
 bool TCatalogueEditor::WriteEntry(TCatalogueLevel level, int p) {

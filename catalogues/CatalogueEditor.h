@@ -5,7 +5,7 @@
 // Load() reads every level from its store (concerns, manufacturers, engines,
 // models, subtypes), packed, skipping free slots and unreadable records. Edits
 // change only the arrays; new entries and deletions reach the stores at once;
-// WriteBack() rewrites every live entry when the window closes. A deleted
+// WriteBack() writes every changed entry when the window closes. A deleted
 // entry stays in its array with ID -1, so array positions never move while
 // the window is open.
 
@@ -29,8 +29,10 @@ class TCatalogueEditor {
   explicit TCatalogueEditor(const TCatalogue& catalogue) : catalogue_(catalogue) {}
 
   void Load();
-  // Every live entry written in place by ID, level by level in load order.
-  // False when any write failed (the others are still written).
+  // Every live entry that differs from what was read, written in place by
+  // ID, level by level in load order. False when any write failed (the
+  // others are still written). An entry another seat changed since it was
+  // read is not overwritten; the user is told which, with what he typed.
   bool WriteBack();
   // One entry written at once (before its attachments are opened).
   bool WriteEntry(TCatalogueLevel level, int position);
@@ -93,6 +95,11 @@ class TCatalogueEditor {
  private:
   void Remove(TCatalogueLevel level, int position, std::vector<TRemoved>& removed);
   std::vector<int> SortedByName(TCatalogueLevel level, std::vector<int> positions) const;
+  // Whether the entry differs from what was read.
+  bool Changed(TCatalogueLevel level, int position) const;
+  TCustomDb* Store(TCatalogueLevel level) const;
+  // "výrobce „Škoda“ (země CZ, web …)": what the user made of the entry.
+  std::string TypedText(TCatalogueLevel level, int position) const;
 
   TCatalogue catalogue_;
 };

@@ -1,11 +1,12 @@
-// A contact edited on two seats: the second one is told and keeps what it
-// typed.
+// A contact and catalogue entries edited on two seats: the second one is
+// told, overwrites nothing and keeps or is shown what it typed.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "catalogues/CatalogueEditor.h"
 #include "catalogues/Contacts.h"
 #include "shell/Stores.h"
 #include "storage/ServerConnection.h"
@@ -59,6 +60,55 @@ TEST(EntryConflictTest, AContactEditedOnTwoSeatsKeepsBothChanges) {
   EXPECT_EQ(stored.phones, "602 000 111");
   EXPECT_EQ(stored.street, "Husova 5");
   EXPECT_EQ(stored.email, "jiri.dvorak@example.cz");
+}
+
+TEST(EntryConflictTest, CatalogueEntriesChangedOnTwoSeats) {
+  using L = TCatalogueLevel;
+  const std::string conninfo = FreshTestDatabase();
+  ASSERT_FALSE(conninfo.empty());
+  TRecordingNotifier notifier;
+  TSeat reception(conninfo), shop(conninfo);
+  int concern, skoda, audi, octavia;
+  {
+    TCatalogueEditor ed(CatalogueOf(reception.stores));
+    ed.Load();
+    concern = ed.AddEntry(L::Concern, -1);
+    ed.SetName(L::Concern, concern, "Volkswagen Group");
+    skoda = ed.AddEntry(L::Manufacturer, ed.ID(L::Concern, concern));
+    ed.SetName(L::Manufacturer, skoda, "Škoda");
+    audi = ed.AddEntry(L::Manufacturer, ed.ID(L::Concern, concern));
+    ed.SetName(L::Manufacturer, audi, "Audi");
+    octavia = ed.AddEntry(L::Model, ed.ID(L::Manufacturer, skoda));
+    ed.SetName(L::Model, octavia, "Octavia");
+    ASSERT_TRUE(ed.WriteBack());
+  }
+  RefreshStores(shop.stores);
+  TCatalogueEditor atReception(CatalogueOf(reception.stores)), inShop(CatalogueOf(shop.stores));
+  atReception.Load();
+  inShop.Load();
+  ASSERT_EQ(inShop.Name(L::Manufacturer, skoda), "Škoda");
+  // The reception renames the make and the model and closes first.
+  atReception.SetName(L::Manufacturer, skoda, "Škoda Auto");
+  atReception.SetName(L::Model, octavia, "Octavia III");
+  ASSERT_TRUE(atReception.WriteBack());
+  EXPECT_TRUE(notifier.Texts().empty());
+  // The shop renames the same make and another one; the model it left alone.
+  inShop.SetName(L::Manufacturer, skoda, "Škodovka");
+  inShop.SetCountry(skoda, "CZ");
+  inShop.SetName(L::Manufacturer, audi, "Audi AG");
+  EXPECT_FALSE(inShop.WriteBack());
+  ASSERT_EQ(notifier.Texts().size(), 1u);
+  const std::string said = notifier.Texts()[0];
+  EXPECT_NE(said.find("mezitím změnil jiný uživatel"), std::string::npos) << said;
+  EXPECT_NE(said.find("výrobce „Škodovka“ (země CZ)"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Octavia"), std::string::npos) << said;  // untouched there: no conflict
+  EXPECT_EQ(said.find("Audi"), std::string::npos) << said;
+  TSeat third(conninfo);
+  TCatalogueEditor stored(CatalogueOf(third.stores));
+  stored.Load();
+  EXPECT_EQ(stored.Name(L::Manufacturer, skoda), "Škoda Auto");
+  EXPECT_EQ(stored.Name(L::Model, octavia), "Octavia III");
+  EXPECT_EQ(stored.Name(L::Manufacturer, audi), "Audi AG");
 }
 
 }  // namespace
