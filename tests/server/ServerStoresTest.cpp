@@ -411,17 +411,22 @@ TEST_F(ServerStoresTest, TwoProcessesSavingOneVehicleAtOnceOneWinsNothingMixed) 
   TSeat setup(conninfo_);
   const int32_t car = AddTestVehicle(setup.stores, "8H9 0123");
   AddTestRecord(setup.stores, car, 1, 45000, "před");
-  int go[2];
+  int go[2], ready[2];
   ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(ready), 0);
   std::vector<pid_t> seats;
   for (const char* who : {"recepce", "dílna"}) {
     seats.push_back(Fork([&, who] {
       ::close(go[1]);
+      ::close(ready[0]);
       TSeat seat(conninfo_);
       AZaznamy set;
       seat.stores.records->LoadCarRecords(car, set);
       for (Tzaznam& r : set) r.description = who;
       for (int i = 0; i < 20; ++i) set.push_back(TestRecord(car, 1, 45001 + i, i, who));
+      // Both must have loaded before either saves, however slow the machine.
+      if (::write(ready[1], "r", 1) != 1) return 7;
+      ::close(ready[1]);
       char byte;
       if (::read(go[0], &byte, 1) != 0) return 4;  // both start together when the pipe closes
       const AZaznamy typed = set;
@@ -433,7 +438,16 @@ TEST_F(ServerStoresTest, TwoProcessesSavingOneVehicleAtOnceOneWinsNothingMixed) 
     }));
   }
   ::close(go[0]);
-  ::usleep(300000);
+  ::close(ready[1]);
+  char loaded[2];
+  size_t got = 0;
+  while (got < 2) {
+    const ssize_t n = ::read(ready[0], loaded + got, 2 - got);
+    if (n <= 0) break;  // a child that died closes its end: the codes say why
+    got += static_cast<size_t>(n);
+  }
+  ::close(ready[0]);
+  EXPECT_EQ(got, 2u);
   ::close(go[1]);
   std::multiset<int> codes;
   for (pid_t p : seats) codes.insert(ExitCode(p));
