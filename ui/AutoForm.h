@@ -202,6 +202,8 @@ class TAutoForm : public QWidget {
   bool simpleMode_ = false;
   bool closing_ = false;
   bool reloading_ = false;
+  int acting_ = 0;                 // commands running (Safely)
+  bool otherSeatWaiting_ = false;  // another seat's save, told meanwhile
   TRecordList shown_;
 
   QGroupBox *vehicleBox_, *ownerBox_, *recordsBox_;

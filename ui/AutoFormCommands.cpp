@@ -43,7 +43,15 @@ const char* const kDamagedRecord =
 
 }  // namespace
 
-void TAutoForm::Safely(const std::function<void()>& command) { GuardedSlot("Záznamy automobilu", command); }
+void TAutoForm::Safely(const std::function<void()>& command) {
+  ++acting_;
+  GuardedSlot("Záznamy automobilu", command);
+  --acting_;
+  if (acting_ == 0 && otherSeatWaiting_) {
+    otherSeatWaiting_ = false;
+    GuardedSlot("Záznamy automobilu", [this] { OtherSeatChanged(); });
+  }
+}
 
 bool TAutoForm::Open(int32_t vehicleID) {
   vehicleID_ = vehicleID;
@@ -502,6 +510,12 @@ void TAutoForm::ShowOtherSeatBar(const QString& text, bool offerReload) {
 
 void TAutoForm::OtherSeatChanged() {
   if (vehicleID_ < 0 || closing_) return;
+  if (acting_ > 0) {
+    // A command works on the records (its events run while it prints or
+    // sends): they are not read again under it.
+    otherSeatWaiting_ = true;
+    return;
+  }
   if (cars_.GetIndexForID(vehicleID_) < 0) {
     Trace("erased by another seat");
     ShowOtherSeatBar(QString::fromUtf8("Toto vozidlo mezitím odstranil jiný uživatel. Změny v tomto okně už nelze uložit."),

@@ -133,6 +133,12 @@ void TblizkoForm::RefreshUnpaid() {
 
 void TblizkoForm::Rescan() {
   if (!isVisible()) return;
+  if (acting_) {
+    // A command works on the rows (their events run while it does): once
+    // it has finished.
+    rescanWanted_ = true;
+    return;
+  }
   std::set<int32_t> checked;
   for (size_t i = 0; i < Rows().size(); ++i)
     if (model_->Checked()[i]) checked.insert(Rows()[i].recordID);
@@ -222,9 +228,16 @@ void TblizkoForm::RemoveRows(const std::vector<size_t>& rows) {
   count_->setText(QString::fromUtf8("Položek: %1").arg(Rows().size()));
 }
 
+void TblizkoForm::RescanIfWanted() {
+  if (!rescanWanted_) return;
+  rescanWanted_ = false;
+  Rescan();
+}
+
 void TblizkoForm::btnIgnoreClick() {
   const std::vector<size_t> marked = MarkedRows();
   if (marked.empty()) return;
+  TActing acting(*this);
   TIgnoreReport report;
   {
     // The rows are copied: the window's events run while the bar is drawn.
@@ -242,6 +255,7 @@ void TblizkoForm::btnIgnoreClick() {
 void TblizkoForm::btnSendMailClick() {
   const std::vector<size_t> marked = MarkedRows();
   if (marked.empty()) return;
+  TActing acting(*this);
   const TConfig& c = Config();
   const TReminderMailSettings mail{c.usersubj, c.custmailtext, VatFromSettings()};
   TSendReport report;

@@ -5,6 +5,7 @@
 // records window opened from it can be worked in while it stays open.
 
 #include <QDialog>
+#include <exception>
 #include <vector>
 
 #include "servicebook/ReminderServices.h"
@@ -71,6 +72,20 @@ class TblizkoForm : public QDialog {
   int daysBack_ = 0;
   int daysAhead_ = 0;
   bool settingInterval_ = false;  // the window itself sets the interval box
+  // A command runs on the rows; a rescan asked for meanwhile waits for it.
+  bool acting_ = false;
+  bool rescanWanted_ = false;
+  struct TActing {
+    explicit TActing(TblizkoForm& f) : form(f) { form.acting_ = true; }
+    ~TActing() {
+      form.acting_ = false;
+      // Not from a destructor that runs while an exception unwinds: the
+      // next change of another seat rescans then.
+      if (std::uncaught_exceptions() == 0) form.RescanIfWanted();
+    }
+    TblizkoForm& form;
+  };
+  void RescanIfWanted();
 
   QTableView* list_ = nullptr;
   TReminderListModel* model_ = nullptr;

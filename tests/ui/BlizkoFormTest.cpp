@@ -324,3 +324,46 @@ TEST_F(BlizkoFormTest, UnattendedSendingStopsWhenTheServiceDoesNotAnswer) {
   LoadDefaults(settings);
   ConfigureWebService(settings);
 }
+
+// Another seat's save scans the window again: the rows checked and the one
+// selected stay so. A scan asked for while a command works on the rows (its
+// events run meanwhile) waits until the command has finished.
+TEST_F(BlizkoFormTest, RescanKeepsTheMarksAndWaitsForARunningCommand) {
+  Add(kKindPlan, -3, "Olej");
+  Add(kKindPlan, 5, "Brzdy");
+  Add(kKindPlan, 7, "Filtr");
+  TblizkoForm form(stores);
+  int rowsWhileSending = -1;
+  TReminderServices services = ProgramReminderServices();
+  services.sendMail = [&](const std::string&, const std::string&, const std::string&) {
+    Add(kKindPlan, 1, "Během odesílání");
+    form.Rescan();
+    rowsWhileSending = RowCount(form);
+    return true;
+  };
+  form.SetServices(services);
+  ASSERT_TRUE(form.ShowPlanned(30, 14, false));
+  ASSERT_EQ(RowCount(form), 3);
+  auto rowOf = [&](const char* text) {
+    for (size_t i = 0; i < form.Rows().size(); ++i)
+      if (form.Rows()[i].rawDescription == text) return static_cast<int>(i);
+    return -1;
+  };
+  ASSERT_GE(rowOf("Brzdy"), 0);
+  form.Model()->setData(form.Model()->index(rowOf("Brzdy"), kRemColDate), Qt::Checked, Qt::CheckStateRole);
+  form.List()->setCurrentIndex(form.Model()->index(rowOf("Filtr"), kRemColVehicle));
+
+  Add(kKindPlan, 2, "Nový");
+  form.Rescan();
+  ASSERT_EQ(RowCount(form), 4);
+  ASSERT_GE(rowOf("Nový"), 0);
+  EXPECT_TRUE(form.Model()->Checked()[static_cast<size_t>(rowOf("Brzdy"))]);
+  EXPECT_FALSE(form.Model()->Checked()[static_cast<size_t>(rowOf("Nový"))]);
+  EXPECT_EQ(form.List()->currentIndex().row(), rowOf("Filtr"));
+
+  form.btnSendMailClick();
+  EXPECT_EQ(rowsWhileSending, 4);  // the rows the command works on stayed
+  EXPECT_EQ(rowOf("Brzdy"), -1);   // sent, so handled
+  EXPECT_GE(rowOf("Během odesílání"), 0);
+  EXPECT_EQ(RowCount(form), 4);
+}

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <memory>
 
@@ -260,4 +261,34 @@ TEST_F(SeatChangesWindowTest, AWindowOfAVehicleErasedElsewhereSaysSo) {
   EXPECT_TRUE(window->OtherSeatText()->text().contains(QString::fromUtf8("odstranil")));
   EXPECT_TRUE(Holds(*window, "Výměna oleje"));
   EXPECT_TRUE(notifier.shown.empty());
+}
+
+// Another seat's save told while a command of the window runs (its events
+// run while it prints or writes a text): the records it works on stay, and
+// the window reads them again once it has finished.
+TEST_F(SeatChangesWindowTest, ACommandRunningKeepsItsRecordsUntilItEnds) {
+  const int32_t car = AddTestVehicle(reception->stores, "1K1 1111");
+  AddTestRecord(reception->stores, car, kKindDone, kToday - 10, "Výměna oleje");
+  RefreshStores(shop->stores);
+  TCarWindowsContext c;
+  c.cars = shop->stores.cars.get();
+  c.records = shop->stores.records.get();
+  c.parent = main.get();
+  size_t recordsDuring = 0;
+  c.services.saveAsText = [&](QWidget*, const TRecordWindowView&) {
+    AddTestRecord(reception->stores, car, kKindDone, kToday - 1, "Z recepce");
+    TSeatChanges changes;
+    changes.recordsOf.insert(car);
+    RefreshStores(shop->stores);
+    ShowSeatChanges(changes, nullptr, nullptr);
+    recordsDuring = CarWindowOf(car)->Records().size();
+  };
+  SetCarWindowsContext(c);
+  OpenCarWindow(car);
+  TAutoForm* window = CarWindowOf(car);
+  ASSERT_NE(window, nullptr);
+  window->TextButton()->click();
+  EXPECT_EQ(recordsDuring, 1u);
+  EXPECT_TRUE(Holds(*window, "Z recepce"));
+  EXPECT_TRUE(window->OtherSeatBar()->isVisible());
 }
