@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "storage/Log.h"
 #include "storage/NumberText.h"
@@ -29,11 +31,6 @@ void Loaded() {
 // Type OIDs of the built-in types we read (fixed by the server's catalogue).
 constexpr Oid kBoolOid = 16, kByteaOid = 17, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kTextOid = 25;
 
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-  return s;
-}
-
 // A value as conninfo would take it back: quoted when it is empty or holds
 // a blank, a quote or a backslash.
 std::string ConninfoValue(const std::string& v) {
@@ -54,11 +51,130 @@ uint64_t BigEndian(const char* p, int n) {
   return v;
 }
 
-// The connection's own reason, one line, without the libpq prefix noise.
-std::string Reason(pg_conn* conn) {
-  std::string r = conn ? Trimmed(Api().errorMessage(conn)) : "nedostatek paměti";
-  return r.empty() ? "neznámá příčina" : r;
+constexpr const char* kLostReason = "spojení se serverem se přerušilo";
+
+// The connection's own reason (ServerFailureReason).
+std::string Reason(pg_conn* conn, const std::string& password) {
+  return conn ? ServerFailureReason(Api().errorMessage(conn), password) : "nedostatek paměti";
 }
+
+// The same after "... bylo přerušeno:", which says it already.
+std::string LostReason(pg_conn* conn, const std::string& password) {
+  std::string r = Reason(conn, password);
+  const std::string lead = std::string(kLostReason) + " (";
+  if (r.rfind(lead, 0) == 0 && r.back() == ')') r = r.substr(lead.size(), r.size() - lead.size() - 1);
+  return r;
+}
+
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f'; }
+
+std::string AsciiLower(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return s;
+}
+
+// libpq's text as one line: each line trimmed, the severity words dropped,
+// a full stop where a new sentence starts on a new line, blanks collapsed.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    size_t a = 0, b = line.size();
+    while (a < b && IsBlank(line[a])) ++a;
+    while (b > a && IsBlank(line[b - 1])) --b;
+    line = line.substr(a, b - a);
+    for (const char* severity : {"FATAL:", "ERROR:", "PANIC:", "CHYBA:"})
+      if (line.rfind(severity, 0) == 0) line.erase(0, std::strlen(severity));
+    // "... failed: FATAL:  database ..." in the middle of a line too.
+    for (const char* severity : {" FATAL: ", " ERROR: "})
+      for (size_t at; (at = line.find(severity)) != std::string::npos;) line.erase(at + 1, std::strlen(severity) - 1);
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    if (!out.empty()) {
+      const char last = out.back();
+      const char first = line[line.find_first_not_of(" \t")];
+      const bool sentence = first >= 'A' && first <= 'Z';
+      if (sentence && last != '.' && last != ':' && last != ';' && last != '?' && last != '!') out += '.';
+      out += ' ';
+    }
+    out += line;
+  }
+  std::string collapsed;
+  for (char ch : out) {
+    if (IsBlank(ch)) {
+      if (!collapsed.empty() && collapsed.back() != ' ') collapsed += ' ';
+    } else {
+      collapsed += ch;
+    }
+  }
+  while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
+  while (!collapsed.empty() && collapsed.front() == ' ') collapsed.erase(0, 1);
+  return collapsed;
+}
+
+struct TKnownFailure {
+  std::vector<std::vector<const char*>> keys;  // any group whose words are all there (lower case)
+  const char* czech;
+};
+
+// libpq's and the server's texts in English and in their Czech translations.
+const TKnownFailure kKnownFailures[] = {
+    {{{"could not translate host name"}, {"nemohu přeložit jméno hostitele"}},
+     "počítač se serverem nebyl nalezen; zkontrolujte jeho název"},
+    {{{"password authentication failed"}, {"no password supplied"}, {"nebylo zadáno heslo"},
+      {"autentizace", "heslem"}, {"authentication failed"}},
+     "server odmítl přihlášení; zkontrolujte jméno uživatele a heslo"},
+    {{{"no pg_hba.conf entry"}, {"pg_hba.conf"}}, "server toto připojení nepovoluje (nastavení pg_hba.conf na serveru)"},
+    {{{"database \"", "does not exist"}, {"databáze \"", "neexistuje"}}, "databáze na serveru neexistuje"},
+    {{{"role \"", "does not exist"}, {"role \"", "neexistuje"}}, "uživatel na serveru neexistuje"},
+    {{{"too many clients"}, {"remaining connection slots"}, {"příliš mnoho klientů"}},
+     "server nepřijímá další připojení, je jich otevřeno příliš mnoho"},
+    {{{"the database system is starting up"}, {"the database system is shutting down"},
+      {"the database system is in recovery mode"}, {"not yet accepting connections"}, {"se spouští"},
+      {"se ukončuje"}},
+     "server se právě spouští nebo zastavuje; zkuste to za chvíli"},
+    {{{"timeout expired"}, {"časový limit"}}, "server neodpověděl včas"},
+    {{{"server closed the connection unexpectedly"}, {"server neočekávaně ukončil spojení"},
+      {"terminating connection"}, {"no connection to the server"}, {"není spojení se serverem"},
+      {"could not receive data from server"}, {"could not send data to server"}, {"connection reset by peer"},
+      {"broken pipe"}, {"eof detected"}},
+     kLostReason},
+    {{{"network is unreachable"}, {"no route to host"}, {"síť je nedosažitelná"}, {"není cesta k počítači"}},
+     "síť k serveru není dostupná"},
+    {{{"is the server running"}, {"je spuštěn server"}, {"je server na"}, {"connection refused"},
+      {"spojení odmítnuto"}},
+     "server neběží nebo nepřijímá připojení"},
+    {{{"ssl"}, {"certificate"}, {"certifikát"}}, "zabezpečené spojení (SSL) se nepodařilo navázat"},
+};
+
+}  // namespace
+
+std::string ServerFailureReason(const std::string& libpqText, const std::string& password) {
+  const std::string detail = OneLine(libpqText);
+  const std::string lower = AsciiLower(detail);
+  const char* czech = nullptr;
+  for (const TKnownFailure& f : kKnownFailures) {
+    for (const auto& group : f.keys) {
+      bool all = true;
+      for (const char* key : group) all = all && lower.find(key) != std::string::npos;
+      if (all) {
+        czech = f.czech;
+        break;
+      }
+    }
+    if (czech) break;
+  }
+  // Whatever the server or libpq quoted must not show the password.
+  const bool shown = !detail.empty() && (password.empty() || detail.find(password) == std::string::npos);
+  if (!czech) return shown ? detail : "neznámá příčina";
+  return shown ? std::string(czech) + " (" + detail + ")" : czech;
+}
+
+namespace {
 
 }  // namespace
 
@@ -188,7 +304,7 @@ int64_t TServerResult::Affected() const {
 // --- TServerConnection ---------------------------------------------------
 
 TServerConnection::TServerConnection(const std::string& conninfo)
-    : conninfo_(conninfo), display_(ConninfoForDisplay(conninfo)) {
+    : conninfo_(conninfo), display_(ConninfoForDisplay(conninfo)), password_(ConninfoPassword(conninfo)) {
   Connect();
 }
 
@@ -206,7 +322,7 @@ void TServerConnection::Connect() {
   const char* values[] = {"10", "garvel", conninfo_.c_str(), "UTF8", nullptr};
   conn_ = Api().connectdbParams(keys, values, 1);
   if (!conn_ || Api().status(conn_) != CONNECTION_OK) {
-    const std::string reason = Reason(conn_);
+    const std::string reason = Reason(conn_, password_);
     if (conn_) Api().finish(conn_);
     conn_ = nullptr;
     throw EServerError("Nelze se připojit k serveru databáze (" + display_ + "): " + reason,
@@ -240,7 +356,7 @@ void TServerConnection::Raise(const std::string& what, pg_result* result) {
     if (const char* m = Api().resultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) reason = m;
     Api().clear(result);
   }
-  if (reason.empty()) reason = Reason(conn_);
+  if (reason.empty()) reason = Ok() ? Reason(conn_, password_) : LostReason(conn_, password_);
   if (depth_ > 0) failed_ = true;
   if (!Ok()) {
     throw EServerError("Spojení se serverem databáze (" + display_ + ") bylo přerušeno: " + reason,
@@ -308,7 +424,7 @@ std::vector<TServerNotification> TServerConnection::TakeNotifications() {
   if (!conn_) throw EServerError("Spojení se serverem databáze (" + display_ + ") není navázáno.",
                                  EServerError::TKind::ConnectionLost);
   if (!Api().consumeInput(conn_) || Api().status(conn_) != CONNECTION_OK)
-    throw EServerError("Spojení se serverem databáze (" + display_ + ") bylo přerušeno: " + Reason(conn_),
+    throw EServerError("Spojení se serverem databáze (" + display_ + ") bylo přerušeno: " + LostReason(conn_, password_),
                        EServerError::TKind::ConnectionLost);
   const int own = Api().backendPID(conn_);
   std::vector<TServerNotification> out;

@@ -50,6 +50,12 @@ std::string ConninfoForDisplay(const std::string& conninfo);
 // password file, never on its command line. Raises as ConninfoForDisplay.
 std::string ConninfoPassword(const std::string& conninfo);
 
+// Why a connection failed or broke, for the user: a Czech reason first when
+// the cause is known, then libpq's own text (partly English, partly Czech,
+// several lines with tabs) as one line in parentheses. The text is left out
+// when it holds the password.
+std::string ServerFailureReason(const std::string& libpqText, const std::string& password);
+
 // One parameter of a statement.
 struct TServerParam {
   enum class TType { Null, Text, Bytes };
@@ -157,6 +163,7 @@ class TServerConnection {
 
   std::string conninfo_;
   std::string display_;
+  std::string password_;  // only to keep it out of what is shown
   pg_conn* conn_ = nullptr;
   std::vector<std::string> channels_;
   std::vector<TServerNotification> pending_;

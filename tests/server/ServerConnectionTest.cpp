@@ -59,7 +59,92 @@ TEST(ServerConnection, UnreachableServerGivesCzechReasonWithoutPassword) {
     EXPECT_EQ(what.rfind("Nelze se připojit k serveru databáze (host=/nonexistent/garvel-socket port=5432", 0), 0u)
         << what;
     EXPECT_EQ(what.find("tajne"), std::string::npos) << what;
+    // The Czech reason first, libpq's lines joined without its tabs.
+    EXPECT_NE(what.find(": server neběží nebo nepřijímá připojení (connection to server on socket"), std::string::npos)
+        << what;
+    EXPECT_EQ(what.find_first_of("\t\n"), std::string::npos) << what;
   }
+}
+
+TEST(ServerConnection, LibpqsTextsBecomeOneCleanLineAfterTheCzechReason) {
+  struct TCase {
+    const char* libpq;
+    const char* reason;  // what the result starts with
+    const char* detail;  // what follows in parentheses ("" for nothing)
+  };
+  // As libpq 15 gives them under cs_CZ.UTF-8 (its translation is partial)
+  // and in English.
+  const TCase cases[] = {
+      {"connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: Adresář nebo soubor neexistuje\n"
+       "\tIs the server running locally and accepting connections on that socket?\n",
+       "server neběží nebo nepřijímá připojení",
+       "connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: Adresář nebo soubor neexistuje. Is the "
+       "server running locally and accepting connections on that socket?"},
+      {"connection to server at \"127.0.0.1\", port 1 failed: Connection refused\n"
+       "\tIs the server running on that host and accepting TCP/IP connections?\n",
+       "server neběží nebo nepřijímá připojení",
+       "connection to server at \"127.0.0.1\", port 1 failed: Connection refused. Is the server running on that "
+       "host and accepting TCP/IP connections?"},
+      {"nemohu přeložit jméno hostitele \"dilna.invalid\" na adresu: Neznámé jméno nebo služba\n",
+       "počítač se serverem nebyl nalezen; zkontrolujte jeho název",
+       "nemohu přeložit jméno hostitele \"dilna.invalid\" na adresu: Neznámé jméno nebo služba"},
+      {"could not translate host name \"dilna\" to address: Name or service not known\n",
+       "počítač se serverem nebyl nalezen; zkontrolujte jeho název",
+       "could not translate host name \"dilna\" to address: Name or service not known"},
+      {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  password authentication failed for user "
+       "\"garvel\"\n",
+       "server odmítl přihlášení; zkontrolujte jméno uživatele a heslo",
+       "connection to server at \"10.0.0.5\", port 5432 failed: password authentication failed for user \"garvel\""},
+      {"connection to server at \"10.0.0.5\", port 5432 failed: fe_sendauth: no password supplied\n",
+       "server odmítl přihlášení; zkontrolujte jméno uživatele a heslo",
+       "connection to server at \"10.0.0.5\", port 5432 failed: fe_sendauth: no password supplied"},
+      {"connection to server on socket \"/tmp/pg/.s.PGSQL.5432\" failed: FATAL:  database \"dilna\" does not exist\n",
+       "databáze na serveru neexistuje",
+       "connection to server on socket \"/tmp/pg/.s.PGSQL.5432\" failed: database \"dilna\" does not exist"},
+      {"connection to server on socket \"/tmp/pg/.s.PGSQL.5432\" failed: FATAL:  role \"novak\" does not exist\n",
+       "uživatel na serveru neexistuje",
+       "connection to server on socket \"/tmp/pg/.s.PGSQL.5432\" failed: role \"novak\" does not exist"},
+      {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  no pg_hba.conf entry for host \"10.0.0.9\", "
+       "user \"garvel\", database \"garvel\", no encryption\n",
+       "server toto připojení nepovoluje (nastavení pg_hba.conf na serveru)",
+       "connection to server at \"10.0.0.5\", port 5432 failed: no pg_hba.conf entry for host \"10.0.0.9\", user "
+       "\"garvel\", database \"garvel\", no encryption"},
+      {"connection to server at \"10.0.0.5\", port 5432 failed: časový limit (timeout) uběhl\n",
+       "server neodpověděl včas", "connection to server at \"10.0.0.5\", port 5432 failed: časový limit (timeout) uběhl"},
+      {"server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n"
+       "\tbefore or while processing the request.\n",
+       "spojení se serverem se přerušilo",
+       "server closed the connection unexpectedly. This probably means the server terminated abnormally before or "
+       "while processing the request."},
+      {"connection to server at \"srv\" (10.0.0.5), port 5432 failed: FATAL:  sorry, too many clients already\n",
+       "server nepřijímá další připojení, je jich otevřeno příliš mnoho",
+       "connection to server at \"srv\" (10.0.0.5), port 5432 failed: sorry, too many clients already"},
+      {"connection to server at \"srv\" (10.0.0.5), port 5432 failed: FATAL:  the database system is starting up\n",
+       "server se právě spouští nebo zastavuje; zkuste to za chvíli",
+       "connection to server at \"srv\" (10.0.0.5), port 5432 failed: the database system is starting up"},
+      {"could not connect: something nobody has seen\r\n", "could not connect: something nobody has seen", ""},
+      {"", "neznámá příčina", ""},
+      {" \n\t\n", "neznámá příčina", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.libpq);
+    const std::string expected = *c.detail ? std::string(c.reason) + " (" + c.detail + ")" : c.reason;
+    EXPECT_EQ(ServerFailureReason(c.libpq, "tajne"), expected);
+  }
+  // Several hosts tried: one line, every attempt kept.
+  const std::string both = ServerFailureReason(
+      "connection to server at \"a\" (10.0.0.1), port 5432 failed: Connection refused\n"
+      "\tIs the server running on that host and accepting TCP/IP connections?\n"
+      "connection to server at \"b\" (10.0.0.2), port 5432 failed: timeout expired\n",
+      "");
+  EXPECT_EQ(both.find_first_of("\t\n"), std::string::npos) << both;
+  EXPECT_NE(both.find("connections? connection to server at \"b\""), std::string::npos) << both;
+  // A text quoting the password is left out; the Czech reason stays.
+  EXPECT_EQ(ServerFailureReason("connection to server at \"x\", port 5432 failed: FATAL:  password authentication "
+                                "failed for user \"Tajne.Heslo 1\"\n",
+                                "Tajne.Heslo 1"),
+            "server odmítl přihlášení; zkontrolujte jméno uživatele a heslo");
+  EXPECT_EQ(ServerFailureReason("odd: Tajne.Heslo 1\n", "Tajne.Heslo 1"), "neznámá příčina");
 }
 
 TEST(ServerConnection, WithoutLibpqTheConnectionFailsWithAReason) {
