@@ -417,6 +417,13 @@ void TServerConnection::Listen(const std::string& channel) {
 }
 
 void TServerConnection::Notify(const std::string& channel, const std::string& payload) {
+  if (depth_ > 0) {
+    if (notifiedSerial_ != serial_) {
+      notified_.clear();
+      notifiedSerial_ = serial_;
+    }
+    if (!notified_.insert(channel + '\n' + payload).second) return;
+  }
   Exec("SELECT pg_notify($1, $2)", {TServerParam::Text(channel), TServerParam::Text(payload)});
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,12 @@ class TServerConnection {
   // Must not throw.
   void AfterCommit(std::function<void()> action);
   int BackendPid() const;
+  // Whether the open transaction holds the writers' lock already
+  // (LockServerForWriting): nested steps of one save need not ask again.
+  bool HoldsWriteLock() const { return depth_ > 0 && lockSerial_ == serial_; }
+  void NoteWriteLock() {
+    if (depth_ > 0) lockSerial_ = serial_;
+  }
 
  private:
   friend class TServerTransaction;
@@ -171,6 +178,11 @@ class TServerConnection {
   std::vector<std::function<void()>> commitActions_;
   int depth_ = 0;         // nested TServerTransaction guards
   uint64_t serial_ = 0;
+  uint64_t lockSerial_ = 0;  // the transaction that took the writers' lock
+  // What the open transaction has notified: the server delivers one of each
+  // anyway, so a repeat need not travel.
+  uint64_t notifiedSerial_ = 0;
+  std::set<std::string> notified_;
   bool failed_ = false;   // the open transaction failed: only a rollback is left
 };
 

@@ -21,7 +21,11 @@ int32_t RecordID(const std::string& record) {
 
 }  // namespace
 
-void LockServerForWriting(TServerConnection& c) { c.ExecScript(kWriteLock); }
+void LockServerForWriting(TServerConnection& c) {
+  if (c.HoldsWriteLock()) return;  // held until that transaction ends
+  c.ExecScript(kWriteLock);
+  c.NoteWriteLock();
+}
 
 TServerScope::TServerScope(TServerConnection* connection) {
   if (!connection) return;

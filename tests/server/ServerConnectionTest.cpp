@@ -6,6 +6,7 @@
 
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"
+#include "storage/ServerTable.h"
 #include "storage/SharedLibrary.h"
 #include "tests/support/TestServer.h"
 
@@ -275,6 +276,52 @@ TEST_F(ServerTest, NotificationsReachOtherConnectionsAfterCommitOnly) {
   // A rolled-back transaction announces nothing.
   { TServerTransaction t(sender); sender.Notify(kNotifyChannel, "CAR 1"); }
   EXPECT_FALSE(listener.WaitForInput(200));
+  // Told twice in one transaction: heard once; told again in the next ones
+  // (also after the rolled-back one): heard again.
+  for (int round = 0; round < 2; ++round) {
+    TServerTransaction t(sender);
+    sender.Notify(kNotifyChannel, "CAR 1");
+    sender.Notify(kNotifyChannel, "CAR 1");
+    t.Commit();
+    std::vector<TServerNotification> heard;
+    for (int waited = 0; waited < 50 && heard.empty(); ++waited)
+      if (listener.WaitForInput(100)) heard = listener.TakeNotifications();
+    listener.WaitForInput(200);
+    for (const TServerNotification& n : listener.TakeNotifications()) heard.push_back(n);
+    ASSERT_EQ(heard.size(), 1u) << round;
+    EXPECT_EQ(heard[0].payload, "CAR 1");
+  }
+}
+
+TEST_F(ServerTest, EveryTransactionTakesTheWritersLockItself) {
+  TServerConnection seat(conninfo_);
+  TServerConnection admin(conninfo_);
+  auto held = [&] {
+    return admin
+        .Exec("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND pid = $1",
+              {TServerParam::Int(seat.BackendPid())})
+        .Int64(0, 0);
+  };
+  {
+    TServerTransaction t(seat);
+    LockServerForWriting(seat);
+    EXPECT_TRUE(seat.HoldsWriteLock());
+    t.Commit();
+  }
+  EXPECT_FALSE(seat.HoldsWriteLock());
+  EXPECT_EQ(held(), 0);
+  {
+    TServerTransaction t(seat);
+    EXPECT_FALSE(seat.HoldsWriteLock());
+    LockServerForWriting(seat);
+    {
+      TServerTransaction inner(seat);
+      LockServerForWriting(seat);  // held already
+      inner.Commit();
+    }
+    EXPECT_EQ(held(), 1);
+  }
+  EXPECT_EQ(held(), 0);
 }
 
 TEST_F(ServerTest, LostConnectionIsToldAndReconnectListensAgain) {
