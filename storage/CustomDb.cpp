@@ -45,6 +45,7 @@ void TCustomDb::Create(const S_FileName& file, int recordWidth, const std::strin
   } catch (...) {
     segments_.clear();  // a table that cannot be used is not kept open (nor locked)
     slotsPending_ = false;
+    idCache_.reset();
     ids_.clear();
     slotOfIdDense_.clear();
     slotOfIdSparse_.clear();
@@ -58,6 +59,8 @@ void TCustomDb::ResetForOpen(int recordWidth, const std::string& defaultRecord, 
   segments_.clear();
   slotsPending_ = false;
   idsFromCache_ = false;
+  idCache_.reset();
+  idCacheIDs_ = 0;
   ids_.clear();
   slotOfIdDense_.clear();
   slotOfIdSparse_.clear();
@@ -157,6 +160,7 @@ void TCustomDb::LoadPendingSlots() {
   } catch (const std::exception& e) {
     // The file could be read when it was opened; nothing is known of its
     // slots now, so nothing may be written to it.
+    idCache_.reset();
     ids_.clear();
     slotOfIdDense_.clear();
     slotOfIdSparse_.clear();
@@ -190,19 +194,57 @@ void TCustomDb::LoadSlots() {
       keep = stamped && Segment0Stamp(after) && after == before;
     }
   }
+  idCache_.reset();
   IndexSlots();
   SlotsLoaded();
   if (keep) ScanComplete(before);
 }
 
 namespace {
-constexpr uint32_t kIDCacheLayout = 0x49445331;  // "IDS1"
+// Every slot's ID; the index holds the highest ID, the number of IDs it
+// covers (highest + 1) and the slot of each of them (-1 for none). It is
+// written only for a sound file, so a table opened from it has no damage.
+constexpr uint32_t kIDCacheLayout = 0x49445332;  // "IDS2"
+constexpr uint64_t kIDIndexHead = 8;
 }  // namespace
+
+bool TCustomDb::OpenLazily(int64_t slots, const TFileStamp& stamp, int32_t& highestID) {
+  if (!SlotCacheWanted(slots, stamp.size)) return false;
+  auto cache = std::make_unique<TSlotCacheReader>();
+  if (!cache->Open(MainPath(), stamp, kIDCacheLayout, 4, slots) || cache->IndexSize() < kIDIndexHead) return false;
+  uint8_t head[kIDIndexHead];
+  if (!cache->ReadIndex(0, sizeof head, head)) return false;
+  const int32_t highest = DecodeInt32(head);
+  const uint32_t covered = DecodeFixed32(head + 4);
+  if (highest < -1 || int64_t{highest} + 1 != int64_t{covered} ||
+      cache->IndexSize() != kIDIndexHead + 4 * uint64_t{covered})
+    return false;
+  highestID = highest;
+  idCacheIDs_ = static_cast<int32_t>(covered);
+  idCache_ = std::move(cache);
+  idsFromCache_ = true;
+  return true;
+}
+
+int TCustomDb::CachedSlotOfID(int32_t id) const {
+  if (!idCache_) return -2;
+  if (id < 0 || id >= idCacheIDs_) return -1;
+  uint8_t bytes[4];
+  if (!idCache_->ReadIndex(kIDIndexHead + 4 * static_cast<uint64_t>(id), sizeof bytes, bytes)) return -2;
+  const int32_t slot = DecodeInt32(bytes);
+  return slot >= -1 && slot < pendingSlots_ ? slot : -2;
+}
 
 bool TCustomDb::LoadScannedSlots(int64_t slots, const TFileStamp& stamp, std::vector<int32_t>& ids) {
   std::vector<uint8_t> cached;
-  if (!SlotCacheWanted(slots, stamp.size) || !ReadSlotCache(MainPath(), stamp, kIDCacheLayout, 4, slots, cached))
+  // A table opened lazily reads the cache it checked then, even if a newer
+  // one has replaced it since.
+  if (idCache_ && slots == pendingSlots_ && stamp == pendingStamp_) {
+    if (!idCache_->ReadSlotBytes(cached)) return false;
+  } else if (!SlotCacheWanted(slots, stamp.size) ||
+             !ReadSlotCache(MainPath(), stamp, kIDCacheLayout, 4, slots, cached)) {
     return false;
+  }
   ids.resize(static_cast<size_t>(slots));
   for (size_t slot = 0; slot < ids.size(); ++slot) ids[slot] = DecodeInt32(cached.data() + 4 * slot);
   return true;
@@ -212,7 +254,20 @@ void TCustomDb::ScanComplete(const TFileStamp& stamp) {
   if (!SlotCacheWanted(Count(), stamp.size)) return;
   std::vector<uint8_t> bytes(4 * ids_.size());
   for (size_t slot = 0; slot < ids_.size(); ++slot) EncodeInt32(bytes.data() + 4 * slot, ids_[slot]);
-  WriteSlotCache(MainPath(), stamp, kIDCacheLayout, 4, Count(), bytes);
+  std::vector<uint8_t> index;
+  int32_t highest = -1;
+  for (int32_t id : ids_) highest = std::max(highest, id);
+  // A damaged table, or one whose IDs are too far apart for a dense index,
+  // is loaded whole at every opening, from the IDs alone.
+  if (damage_.empty() && !duplicateIds_ && int64_t{highest} + 1 <= DenseIDLimit()) {
+    const size_t covered = static_cast<size_t>(int64_t{highest} + 1);
+    index.resize(kIDIndexHead + 4 * covered);
+    EncodeInt32(index.data(), highest);
+    EncodeFixed32(index.data() + 4, static_cast<uint32_t>(covered));
+    for (size_t id = 0; id < covered; ++id)
+      EncodeInt32(index.data() + kIDIndexHead + 4 * id, SlotOfID(static_cast<int32_t>(id)));
+  }
+  WriteSlotCache(MainPath(), stamp, kIDCacheLayout, 4, Count(), bytes, index);
 }
 
 void TCustomDb::ScanSlots(int64_t slots) {
@@ -365,6 +420,7 @@ void TCustomDb::Close() {
   if (!readOnly_) WriteLastIDToHeaders();
   for (TSegment& seg : segments_) seg.file.Close();
   segments_.clear();
+  idCache_.reset();
 }
 
 int32_t TCustomDb::IDAt(int index) const {
@@ -376,6 +432,11 @@ int32_t TCustomDb::IDAt(int index) const {
 
 int TCustomDb::GetIndexForID(int32_t id) const {
   if (server_) return server_->GetIndexForID(id);
+  if (slotsPending_) {
+    // One record looked up (a vehicle by its ID) needs no other slot.
+    const int slot = CachedSlotOfID(id);
+    if (slot >= -1) return slot;
+  }
   EnsureSlotsLoaded();
   return SlotOfID(id);
 }

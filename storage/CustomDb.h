@@ -128,7 +128,8 @@ class TCustomDb {
     if (server_) return recordWidth_;
     return segments_.empty() ? 0 : segments_[0].width;
   }
-  // Whether the slots' IDs were taken from the side cache instead of the file.
+  // Whether the slots' IDs were taken (or wait to be taken) from the side
+  // cache instead of the file.
   bool IDsFromCache() const { return idsFromCache_; }
 
  private:
@@ -218,12 +219,9 @@ class TCustomDb {
   // true with the highest record ID of the file; the slots are then loaded
   // only when something needs them (EnsureSlotsLoaded), and must then be
   // what the file held at this moment.
-  virtual bool OpenLazily(int64_t slotCount, const TFileStamp& stamp, int32_t& highestID) {
-    (void)slotCount;
-    (void)stamp;
-    (void)highestID;
-    return false;
-  }
+  // By default a table whose side cache holds a sound file's ID index opens
+  // lazily and looks single IDs up there.
+  virtual bool OpenLazily(int64_t slotCount, const TFileStamp& stamp, int32_t& highestID);
   // After the slots' IDs have been loaded and indexed, at opening or later.
   virtual void SlotsLoaded() {}
   // Whether the slots wait to be loaded (OpenLazily).
@@ -240,6 +238,10 @@ class TCustomDb {
 
  private:
   void LoadPendingSlots();
+  // The slot of `id` from the side cache of a table opened lazily, without
+  // loading every slot: -1 when there is no such record, -2 when the cache
+  // cannot say (then the slots are loaded).
+  int CachedSlotOfID(int32_t id) const;
   void FillUpSegments(const std::string& defaultRecord);
   bool WriteLastIDToHeaders();
   void IndexSlot(int slot, int32_t id);
@@ -262,6 +264,10 @@ class TCustomDb {
   bool idsFromCache_ = false;
   int64_t pendingSlots_ = 0;   // the slots at opening, until then
   TFileStamp pendingStamp_;
+  // A plain table opened lazily: its side cache, kept open so that the IDs
+  // loaded later are those checked at opening, and the IDs its index covers.
+  std::unique_ptr<TSlotCacheReader> idCache_;
+  int32_t idCacheIDs_ = 0;
   std::vector<int32_t> ids_;
   // The lowest slot of each ID >= 0: IDs are issued one after another, so a
   // vector indexed by ID holds them; an ID far beyond the others (a damaged

@@ -820,6 +820,128 @@ TEST_F(SlotCacheTest, APlainTableTakesItsIDsFromTheCacheWhileTheFileIsAsItWas) {
   EXPECT_TRUE(fromCache);
 }
 
+// A table opened from its cache's ID index looks single IDs up there without
+// loading its slots, and every answer, before and after writes that load
+// them, is what a table that scanned the file gives.
+TEST_F(SlotCacheTest, APlainTableOpenedFromItsIndexAnswersAsAScanWouldThroughWrites) {
+  struct TProbe : TCustomDb {
+    using TCustomDb::SlotsPending;
+  };
+  const std::string path = fs.dir.Path() + "plain.dat";
+  const S_FileName file{path, &real};
+  const std::string blank(96, '\0');
+  auto record = [&](int32_t id) {
+    std::string r = blank;
+    EncodeInt32(reinterpret_cast<uint8_t*>(r.data()), id);
+    return r;
+  };
+  {
+    TCustomDb db;
+    db.Create(file, 96, blank, "<username>", "TST");
+    for (int i = 0; i < 8; ++i) {
+      std::string r = blank;
+      ASSERT_TRUE(db.CreateRecord(r, ""));
+    }
+    for (int32_t id : {3, 6}) {
+      std::string r = record(id);
+      ASSERT_TRUE(db.EraseRecord(r));
+    }
+  }
+  // Slots 0..7 hold IDs 1 2 -1 4 5 -1 7 8.
+  auto lookups = [](TCustomDb& db) {
+    std::string out = "last " + std::to_string(db.LastID()) + ", damage \"" + db.Damage() + "\":";
+    for (int32_t id = -1; id <= 12; ++id) out += " @" + std::to_string(db.GetIndexForID(id));
+    return out;
+  };
+  const std::string sound = "last 8, damage \"\": @-1 @-1 @0 @1 @-1 @3 @4 @-1 @6 @7 @-1 @-1 @-1 @-1";
+  for (int opening = 0; opening < 2; ++opening) {  // the first is too fresh, the second writes the cache
+    if (opening == 1) WaitQuiet();
+    TProbe db;
+    db.Create(file, 96, blank, "<username>", "TST", true);
+    EXPECT_FALSE(db.SlotsPending());
+    EXPECT_EQ(lookups(db), sound);
+  }
+  {
+    TProbe db;
+    db.Create(file, 96, blank, "<username>", "TST", true);
+    EXPECT_TRUE(db.SlotsPending());
+    EXPECT_TRUE(db.IDsFromCache());
+    EXPECT_EQ(db.Count(), 8);
+    EXPECT_EQ(lookups(db), sound);
+    std::string r;
+    EXPECT_TRUE(db.ReadRecord(7, r));
+    EXPECT_EQ(DecodeInt32(reinterpret_cast<const uint8_t*>(r.data())), 7);
+    EXPECT_FALSE(db.ReadRecord(6, r));
+    EXPECT_TRUE(db.SlotsPending());  // nothing so far needed every slot
+    EXPECT_EQ(db.IDAt(5), -1);
+    EXPECT_FALSE(db.SlotsPending());
+    EXPECT_EQ(lookups(db), sound);
+  }
+  // Writes on a table opened lazily: the erased slots are reused latest
+  // first, a new ID follows the highest one, and a lookup after each write
+  // sees it.
+  {
+    TProbe db;
+    db.Create(file, 96, blank, "<username>", "TST");
+    ASSERT_TRUE(db.SlotsPending());
+    EXPECT_EQ(db.GetIndexForID(8), 7);
+    std::string r = blank;
+    ASSERT_TRUE(db.CreateRecord(r, ""));
+    EXPECT_FALSE(db.SlotsPending());
+    EXPECT_EQ(DecodeInt32(reinterpret_cast<const uint8_t*>(r.data())), 9);
+    EXPECT_EQ(db.GetIndexForID(9), 5);
+    r = record(2);
+    ASSERT_TRUE(db.EraseRecord(r));
+    EXPECT_EQ(db.GetIndexForID(2), -1);
+    EXPECT_EQ(db.GetIndexForID(9), 5);
+  }
+  const std::string written = "last 9, damage \"\": @-1 @-1 @0 @-1 @-1 @3 @4 @-1 @6 @7 @5 @-1 @-1 @-1";
+  {
+    TProbe db;  // the file changed behind the cache: scanned
+    db.Create(file, 96, blank, "<username>", "TST", true);
+    EXPECT_FALSE(db.SlotsPending());
+    EXPECT_EQ(lookups(db), written);
+  }
+  WaitQuiet();
+  { TProbe db; db.Create(file, 96, blank, "<username>", "TST", true); }  // caches the new state
+  const std::string cache = SlotCachePath(path);
+  const std::string good = ReadFileBytes(cache);
+  ASSERT_FALSE(good.empty());
+  {
+    TProbe db;
+    db.Create(file, 96, blank, "<username>", "TST", true);
+    EXPECT_TRUE(db.SlotsPending());
+    EXPECT_EQ(lookups(db), written);
+    // A newer cache written over the one checked at opening (here: rubbish
+    // of the same length) is not taken for it: the IDs come from the file.
+    WriteFileBytes(cache, std::string(good.size(), 'x'));
+    EXPECT_EQ(db.IDAt(0), 1);
+    EXPECT_EQ(lookups(db), written);
+  }
+  // A damaged index block or a cut-short cache: never a wrong slot.
+  std::string flipped = good;
+  flipped[flipped.size() - 4 * 3] ^= 0x01;  // the slot of ID 7 in the index
+  for (const std::string& bad : {flipped, good.substr(0, good.size() - 1)}) {
+    WriteFileBytes(cache, bad);
+    TProbe db;
+    db.Create(file, 96, blank, "<username>", "TST", true);
+    EXPECT_EQ(lookups(db), written);
+  }
+  // A table damaged by two slots with one ID keeps no index and reports its
+  // damage at every opening, the cached ones too.
+  uint8_t seven[4];
+  EncodeInt32(seven, 7);
+  PatchFile(path, TCustomDb::kHeaderSize + 96 * 0, seven, 4);
+  WaitQuiet();
+  for (int opening = 0; opening < 3; ++opening) {
+    TProbe db;
+    db.Create(file, 96, blank, "<username>", "TST", true);
+    EXPECT_FALSE(db.SlotsPending());
+    EXPECT_NE(db.Damage(), "");
+    EXPECT_EQ(db.GetIndexForID(7), 0);
+  }
+}
+
 // A small table of wide slots costs a scan of every page: it is cached by
 // its bytes as well as by its number of slots, for reading and for writing
 // alike.
