@@ -22,13 +22,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The PDF converter and the desktop's opener of documents, addresses and
-# mail links; libcsv3, which dpkg-shlibdeps also finds, is named so that the
-# import of sheets never goes without it; libcurl4, libzip4, libxml2 and
-# libpq5 and ICU (libicuNN, the version the build was made against), which
-# the programs load only when they go to the network, write a backup, read or
-# write an XML document, connect to a database server or sort texts, so
-# dpkg-shlibdeps cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "wkhtmltopdf, xdg-utils, libcsv3, libcurl4, libzip4, libxml2, libpq5, libicu${ICU_MAJOR_VERSION}")
+# mail links; libcsv3, libqrencode4, libcurl4, libzip4, libxml2, libpq5 and
+# ICU (libicuNN, the version the build was made against), which the programs
+# load only when they read a sheet, draw a payment code, go to the network,
+# write a backup, read or write an XML document, connect to a database server
+# or sort texts, so dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "wkhtmltopdf, xdg-utils, libcsv3, libqrencode4, libcurl4, libzip4, libxml2, libpq5, libicu${ICU_MAJOR_VERSION}")
 # Qt's own dialogs in Czech, the Wayland and other platform plugins, and
 # the fonts the documents are laid out with.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-qpa-plugins, fonts-dejavu-core")

@@ -398,7 +398,9 @@ TBuiltDocument BuildDocumentText(const TTemplateSet& templates, const Tzaznam& r
   TDocumentWide whole;
   whole.text = PaymentQrText(info, doc.total);
   TQrSymbol symbol;
-  if (!whole.text.empty() && EncodeQrSymbol(whole.text, symbol)) whole.svg = QrSvg(symbol);
+  if (!whole.text.empty()) {
+    if (EncodeQrSymbol(whole.text, symbol, &doc.missingQr)) whole.svg = QrSvg(symbol);
+  }
   // The recap shows when rates differ on the document, and always for a VAT
   // payer (the law asks the base and VAT per rate of him).
   const std::vector<TVatRecapRow> recap = VatRecap(doc);

@@ -58,6 +58,10 @@ struct TBuiltDocument {
   double total = 0;     // G after rounding
   double rounding = 0;  // D
   double rate = 0;      // R, the document's rate (0 when the workshop pays no VAT)
+  // Why the payment code the settings ask for could not be drawn (the
+  // library is missing); "" when it was, or none was asked for. The
+  // document is complete without it, but the user must be told.
+  std::string missingQr;
   std::vector<TBuiltLine> lines;  // every printed row, in order, the fee included
 };
 

@@ -113,7 +113,13 @@ bool BuildStoredDocument(const TTemplateSet& t, const TDocumentInfo& info, const
                 TMsgIcon::Error);
     return false;
   }
-  if (WriteDocument(document, output)) return true;
+  if (WriteDocument(document, output)) {
+    if (!document.missingQr.empty())
+      ShowMessage("Upozornění",
+                  "Doklad \"" + output.RealPath() + "\" byl uložen bez QR platby: " + document.missingQr + ".",
+                  TMsgIcon::Warning);
+    return true;
+  }
   ShowMessage("Chyba", "Ukládání souboru \"" + output.RealPath() + "\" selhalo.", TMsgIcon::Error);
   return false;
 }

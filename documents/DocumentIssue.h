@@ -50,7 +50,9 @@ S_FileName PrepareOutput(TDocumentKind kind, const std::string& number, const st
 
 // Builds the document into `output`; a failure is reported: a template
 // that cannot be read or is blank by its name (nothing is written), a write
-// failure as "Ukládání souboru "…" selhalo.".
+// failure as "Ukládání souboru "…" selhalo.". A document stored without the
+// payment code its settings ask for (libqrencode missing) is true, with a
+// warning that says so.
 bool BuildStoredDocument(const TTemplateSet& templates, const TDocumentInfo& info, const Tautomobil& vehicle,
                          const TContactRecord& customer, const Tzaznam& record, const S_FileName& output);
 

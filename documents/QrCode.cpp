@@ -5,16 +5,56 @@
 #include <memory>
 
 #include "storage/NumberText.h"
+#include "storage/SharedLibrary.h"
 
-bool EncodeQrSymbol(const std::string& bytes, TQrSymbol& symbol) {
+namespace {
+
+// libqrencode, loaded when a payment code is first drawn
+// (storage/SharedLibrary.h): most runs print no document.
+constexpr const char* kQrSoname = "libqrencode.so.4";
+
+struct TQrLibrary {
+  decltype(&QRcode_encodeData) encodeData;
+  decltype(&QRcode_free) free;
+};
+
+struct TQrLoaded {
+  TQrLibrary api{};
+  std::string error;
+};
+
+TQrLoaded LoadQr() {
+  TQrLoaded l;
+  TSharedLibrary library(kQrSoname, "libqrencode");
+  library.Bind("QRcode_encodeData", l.api.encodeData);
+  library.Bind("QRcode_free", l.api.free);
+  l.error = library.Error();
+  return l;
+}
+
+const TQrLibrary* Qr(std::string* why) {
+  if (LibraryMissingForTests(kQrSoname, "libqrencode", why)) return nullptr;
+  static const TQrLoaded loaded = LoadQr();  // once, whichever thread comes first
+  if (!loaded.error.empty()) {
+    if (why) *why = loaded.error;
+    return nullptr;
+  }
+  return &loaded.api;
+}
+
+}  // namespace
+
+bool EncodeQrSymbol(const std::string& bytes, TQrSymbol& symbol, std::string* why) {
   symbol = TQrSymbol{};
   if (bytes.empty()) return false;
+  const TQrLibrary* qr = Qr(why);
+  if (!qr) return false;
   // Byte mode keeps UTF-8 exactly as it is; version 0 lets the library pick
   // the smallest that holds the text.
   std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-      QRcode_encodeData(static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()), 0,
-                        QR_ECLEVEL_M),
-      &QRcode_free);
+      qr->encodeData(static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()), 0,
+                     QR_ECLEVEL_M),
+      qr->free);
   if (!code || code->width <= 0) return false;
   symbol.width = code->width;
   const size_t n = static_cast<size_t>(code->width) * static_cast<size_t>(code->width);

@@ -11,9 +11,10 @@ struct TQrSymbol {
   bool Dark(int x, int y) const { return dark[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
 };
 
-// False (and `symbol` empty) for an empty text or one too long for any
-// version at level M.
-bool EncodeQrSymbol(const std::string& bytes, TQrSymbol& symbol);
+// False (and `symbol` empty) for an empty text, one too long for any
+// version at level M, or when libqrencode cannot be loaded: `why` (if
+// given) then says so, in Czech.
+bool EncodeQrSymbol(const std::string& bytes, TQrSymbol& symbol, std::string* why = nullptr);
 
 // The quiet zone around the symbol, in modules (the minimum readers expect).
 inline constexpr int kQrQuietZone = 4;

@@ -10,8 +10,56 @@
 
 #include "storage/Codec.h"
 #include "storage/File.h"
+#include "storage/SharedLibrary.h"
+
+#define GARVEL_CSV_TEXT2(x) #x
+#define GARVEL_CSV_TEXT(x) GARVEL_CSV_TEXT2(x)
 
 namespace {
+
+// libcsv, loaded when a sheet is first read (storage/SharedLibrary.h): only
+// the import uses it. Its interface number comes from its header.
+constexpr const char* kCsvSoname = "libcsv.so." GARVEL_CSV_TEXT(CSV_MAJOR);
+
+struct TCsvLibrary {
+  decltype(&csv_init) init;
+  decltype(&csv_set_delim) set_delim;
+  decltype(&csv_set_space_func) set_space_func;
+  decltype(&csv_parse) parse;
+  decltype(&csv_fini) fini;
+  decltype(&csv_free) free;
+  decltype(&csv_error) error;
+};
+
+struct TCsvLoaded {
+  TCsvLibrary api{};
+  std::string error;
+};
+
+TCsvLoaded LoadCsv() {
+  TCsvLoaded l;
+  TSharedLibrary library(kCsvSoname, "libcsv");
+  library.Bind("csv_init", l.api.init);
+  library.Bind("csv_set_delim", l.api.set_delim);
+  library.Bind("csv_set_space_func", l.api.set_space_func);
+  library.Bind("csv_parse", l.api.parse);
+  library.Bind("csv_fini", l.api.fini);
+  library.Bind("csv_free", l.api.free);
+  library.Bind("csv_error", l.api.error);
+  l.error = library.Error();
+  return l;
+}
+
+// The library, or null when it cannot be loaded; `why` then says why.
+const TCsvLibrary* Csv(std::string* why) {
+  if (LibraryMissingForTests(kCsvSoname, "libcsv", why)) return nullptr;
+  static const TCsvLoaded loaded = LoadCsv();  // once, whichever thread comes first
+  if (!loaded.error.empty()) {
+    if (why) *why = loaded.error;
+    return nullptr;
+  }
+  return &loaded.api;
+}
 
 constexpr size_t kDetectBytes = 64 * 1024;
 constexpr size_t kDetectRows = 20;
@@ -32,12 +80,12 @@ class TCsvReader {
     virtual void Row() = 0;
   };
 
-  TCsvReader(char separator, TSink& sink) : sink_(sink) {
-    csv_init(&parser_, CSV_REPALL_NL);
-    csv_set_delim(&parser_, static_cast<unsigned char>(separator));
-    csv_set_space_func(&parser_, IsBlank);
+  TCsvReader(const TCsvLibrary& csv, char separator, TSink& sink) : csv_(csv), sink_(sink) {
+    csv_.init(&parser_, CSV_REPALL_NL);
+    csv_.set_delim(&parser_, static_cast<unsigned char>(separator));
+    csv_.set_space_func(&parser_, IsBlank);
   }
-  ~TCsvReader() { csv_free(&parser_); }
+  ~TCsvReader() { csv_.free(&parser_); }
   TCsvReader(const TCsvReader&) = delete;
   TCsvReader& operator=(const TCsvReader&) = delete;
 
@@ -48,7 +96,7 @@ class TCsvReader {
     stopped = false;
     for (size_t at = 0; at < bytes.size(); at += kChunk) {
       const size_t n = std::min(kChunk, bytes.size() - at);
-      if (csv_parse(&parser_, bytes.data() + at, n, OnCell, OnRow, this) != n) return false;
+      if (csv_.parse(&parser_, bytes.data() + at, n, OnCell, OnRow, this) != n) return false;
       if (stop()) {
         stopped = at + n < bytes.size();
         if (stopped) return true;
@@ -62,10 +110,10 @@ class TCsvReader {
       openQuote_ = true;
       return false;
     }
-    return csv_fini(&parser_, OnCell, OnRow, this) == 0;
+    return csv_.fini(&parser_, OnCell, OnRow, this) == 0;
   }
   bool OpenQuote() const { return openQuote_; }
-  int Error() { return csv_error(&parser_); }
+  int Error() { return csv_.error(&parser_); }
 
  private:
   static void OnCell(void* bytes, size_t length, void* self) {
@@ -84,6 +132,7 @@ class TCsvReader {
 
   static constexpr int kFieldBegun = 2;  // libcsv's state inside a value
 
+  const TCsvLibrary& csv_;
   csv_parser parser_{};
   TSink& sink_;
   bool openQuote_ = false;
@@ -236,6 +285,8 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 char DetectSeparator(std::string_view bytes) {
+  const TCsvLibrary* csv = Csv(nullptr);
+  if (!csv) return ';';  // nothing can be read without the library (ParseSheet says why)
   std::string_view sample = bytes.substr(0, kDetectBytes);
   if (sample.size() < bytes.size()) {
     const size_t lastLine = sample.find_last_of('\n');
@@ -245,7 +296,7 @@ char DetectSeparator(std::string_view bytes) {
   size_t bestMulti = 0, bestSteady = 0;
   for (char candidate : {';', '\t', ','}) {
     TCountingSink sink;
-    TCsvReader reader(candidate, sink);
+    TCsvReader reader(*csv, candidate, sink);
     bool stopped = false;
     // A sample cut inside a quoted value still counts its whole rows.
     reader.Run(sample, [&] { return sink.counts.size() >= kDetectRows; }, stopped);
@@ -297,6 +348,12 @@ bool ParseSheet(std::string_view bytes, const TSheetDialect& dialect, TSheet& sh
     error = kWorkbook;
     return false;
   }
+  std::string why;
+  const TCsvLibrary* csv = Csv(&why);
+  if (!csv) {
+    error = "Tabulku nelze přečíst: " + why + ". Nic nebylo změněno.";
+    return false;
+  }
   std::string decoded;
   TSheetEncoding encoding = dialect.encoding == TSheetEncoding::Utf16 ? TSheetEncoding::Auto : dialect.encoding;
   if (StartsWith(bytes, "\xEF\xBB\xBF")) {
@@ -317,7 +374,7 @@ bool ParseSheet(std::string_view bytes, const TSheetDialect& dialect, TSheet& sh
   sheet.separator = dialect.separator ? dialect.separator : DetectSeparator(bytes);
 
   TSheetSink sink(sheet, encoding == TSheetEncoding::Cp1250);
-  TCsvReader reader(sheet.separator, sink);
+  TCsvReader reader(*csv, sheet.separator, sink);
   bool stopped = false;
   const bool ok = reader.Run(bytes, [&] { return maxRows > 0 && sheet.Rows() >= maxRows; }, stopped);
   if (!ok) {

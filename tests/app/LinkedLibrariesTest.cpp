@@ -50,12 +50,14 @@ std::vector<std::string> NeededLibraries(const std::string& path) {
 }  // namespace
 
 // Libraries that only a few functions use are loaded when those first run
-// (the network, backups, XML documents, sorting): linked, they and what they
-// bring would be loaded and bound at every start of both programs. The
-// desktop gets ICU through Qt anyway, so ICU is checked in garvelctl only.
+// (the network, backups, XML documents, sorting, sheets, payment codes):
+// linked, they and what they bring would be loaded and bound at every start
+// of both programs. The desktop gets ICU through Qt anyway, so ICU is
+// checked in garvelctl only.
 TEST(LinkedLibraries, ProgramsDoNotLoadRarelyUsedLibrariesAtStart) {
   const std::vector<std::string> rarelyUsed = {"libcurl", "libzip", "libxml2", "libpq", "libcrypto", "libssl",
-                                                 "libbz2", "liblzma", "libgssapi_krb5", "libldap"};
+                                                 "libbz2", "liblzma", "libgssapi_krb5", "libldap", "libcsv",
+                                                 "libqrencode"};
   const std::vector<std::string> rarelyUsedByTheCommands = {"libicui18n", "libicuuc", "libicudata"};
   for (const char* program : {"garvelctl", "garvel"}) {
     const std::string path = std::string(GARVEL_TEST_BIN_DIR) + "/" + program;

@@ -5,9 +5,11 @@
 #include <filesystem>
 
 #include "documents/DocumentBuilder.h"
+#include "documents/DocumentIssue.h"
 #include "documents/ProgramRunner.h"
 #include "documents/QrCode.h"
 #include "storage/FileSystemSetup.h"
+#include "storage/SharedLibrary.h"
 #include "tests/support/DocumentFixture.h"
 #include "tests/support/ProgramOutput.h"
 
@@ -99,6 +101,37 @@ TEST(QrCode, SymbolAndDrawing) {
   EXPECT_NE(QrSvg(symbol).find("M4 4h7v1h-7z"), std::string::npos);  // the top row of the first finder
   EXPECT_FALSE(EncodeQrSymbol(std::string(3000, 'x'), symbol)) << "beyond version 40 at level M";
   EXPECT_EQ(symbol.width, 0);
+}
+
+// Without libqrencode a document is still made, whole but for its payment
+// code; the user is told why when it is stored. A document that asks for no
+// code says nothing.
+TEST_F(TQrDocumentTest, WithoutTheLibraryTheStoredDocumentSaysItHasNoCode) {
+  Config().qrpayment = true;
+  TMissingLibrariesForTests missing({"libqrencode.so.4"});
+  TQrSymbol symbol;
+  std::string why;
+  EXPECT_FALSE(EncodeQrSymbol("SPD*1.0*ACC:CZ6508000000192000145399*CC:CZK", symbol, &why));
+  EXPECT_EQ(why.rfind("knihovnu libqrencode nelze načíst: ", 0), 0u) << why;
+
+  const TBuiltDocument doc = BuildDocumentText(InvoiceTemplates(), record, customer, vehicle, info);
+  EXPECT_EQ(doc.text.find("<svg"), std::string::npos);
+  EXPECT_NE(doc.text.find("class=\"qr hidden\""), std::string::npos);
+  EXPECT_NE(doc.text.find("Výměna brzdových destiček"), std::string::npos);
+  EXPECT_EQ(doc.missingQr, why);
+  sfs::create_directories(Dir() + "invoice");
+  ASSERT_TRUE(BuildStoredDocument(InvoiceTemplates(), info, vehicle, customer, record, VirtualFile("invoice\\1.html")));
+  ASSERT_EQ(notifier.Texts().size(), 1u);
+  EXPECT_EQ(notifier.shown[0].icon, TMsgIcon::Warning);
+  EXPECT_NE(notifier.Texts()[0].find("byl uložen bez QR platby: knihovnu libqrencode nelze načíst: "),
+            std::string::npos)
+      << notifier.Texts()[0];
+
+  TDocumentInfo cash = info;
+  cash.PaymentMethod = pmCash;
+  EXPECT_EQ(BuildDocumentText(InvoiceTemplates(), record, customer, vehicle, cash).missingQr, "");
+  ASSERT_TRUE(BuildStoredDocument(InvoiceTemplates(), cash, vehicle, customer, record, VirtualFile("invoice\\2.html")));
+  EXPECT_EQ(notifier.Texts().size(), 1u);
 }
 
 // The whole way: the shipped invoice made into a PDF by the real converter,

@@ -16,6 +16,7 @@
 #include "storage/Codec.h"
 #include "storage/DateText.h"
 #include "storage/RealFileSystem.h"
+#include "storage/SharedLibrary.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 
@@ -90,6 +91,24 @@ TEST(SheetFile, RefusesWhatIsNoTextTableAndAQuoteLeftOpen) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(sheet.Rows(), 0u);
   }
+}
+
+// Without libcsv no sheet can be read: the reason is said, in Czech, and no
+// row is handed on (the import then changes nothing).
+TEST(SheetFile, WithoutTheCsvLibraryNothingIsReadAndTheReasonIsSaid) {
+  const std::string bytes = "SPZ;Datum\n1A2 3456;1.2.2026\n";
+  {
+    TMissingLibrariesForTests missing({"libcsv.so.3"});
+    TSheet sheet;
+    std::string error;
+    EXPECT_FALSE(ParseSheet(bytes, {}, sheet, error));
+    EXPECT_EQ(sheet.Rows(), 0u);
+    EXPECT_EQ(error.rfind("Tabulku nelze přečíst: knihovnu libcsv nelze načíst: ", 0), 0u) << error;
+    EXPECT_NE(error.find("Nic nebylo změněno."), std::string::npos) << error;
+  }
+  const TSheet sheet = Parsed(bytes);
+  EXPECT_EQ(sheet.Rows(), 2u);
+  EXPECT_EQ(sheet.Cell(1, 0), "1A2 3456");
 }
 
 TEST(SheetFile, PreviewStopsEarly) {
