@@ -11,25 +11,17 @@
 #include "shell/Stores.h"
 #include "storage/ServerConnection.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/ServerSeat.h"
 #include "tests/support/StoreFixtures.h"
 #include "tests/support/TestServer.h"
 
 namespace {
 
-struct TSeat {
-  explicit TSeat(const std::string& conninfo) {
-    TStoreOpenOptions o;
-    o.showMessages = false;
-    EXPECT_TRUE(OpenServerStores(stores, std::make_shared<TServerConnection>(conninfo), o)) << stores.openFailure;
-  }
-  TStoreSet stores;
-};
-
 TEST(EntryConflictTest, AContactEditedOnTwoSeatsKeepsBothChanges) {
   const std::string conninfo = FreshTestDatabase();
   ASSERT_FALSE(conninfo.empty());
   TRecordingNotifier notifier;
-  TSeat reception(conninfo), shop(conninfo);
+  TServerSeat reception(conninfo), shop(conninfo);
   const int32_t id = AddTestOwner(reception.stores, "Dvořák", "dvorak@example.cz", "777 123 456");
   RefreshStores(shop.stores);
 
@@ -54,7 +46,7 @@ TEST(EntryConflictTest, AContactEditedOnTwoSeatsKeepsBothChanges) {
   EXPECT_EQ(editors[1].phones, "602 000 111");     // what the shop typed
   EXPECT_EQ(editors[1].street, "Husova 5");         // what the reception saved
   EXPECT_EQ(notifier.Texts(), std::vector<std::string>{kContactMergedMessage});
-  TSeat third(conninfo);
+  TServerSeat third(conninfo);
   TContactRecord stored;
   ASSERT_TRUE(LoadContact(third.stores.customers.get(), id, stored));
   EXPECT_EQ(stored.phones, "602 000 111");
@@ -67,7 +59,7 @@ TEST(EntryConflictTest, CatalogueEntriesChangedOnTwoSeats) {
   const std::string conninfo = FreshTestDatabase();
   ASSERT_FALSE(conninfo.empty());
   TRecordingNotifier notifier;
-  TSeat reception(conninfo), shop(conninfo);
+  TServerSeat reception(conninfo), shop(conninfo);
   int concern, skoda, audi, octavia;
   {
     TCatalogueEditor ed(CatalogueOf(reception.stores));
@@ -103,7 +95,7 @@ TEST(EntryConflictTest, CatalogueEntriesChangedOnTwoSeats) {
   EXPECT_NE(said.find("výrobce „Škodovka“ (země CZ)"), std::string::npos) << said;
   EXPECT_EQ(said.find("Octavia"), std::string::npos) << said;  // untouched there: no conflict
   EXPECT_EQ(said.find("Audi"), std::string::npos) << said;
-  TSeat third(conninfo);
+  TServerSeat third(conninfo);
   TCatalogueEditor stored(CatalogueOf(third.stores));
   stored.Load();
   EXPECT_EQ(stored.Name(L::Manufacturer, skoda), "Škoda Auto");

@@ -21,25 +21,12 @@
 #include "storage/RealFileSystem.h"
 #include "storage/ServerConnection.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/ServerSeat.h"
 #include "tests/support/StoreFixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 
 namespace {
-
-TStoreOpenOptions Quiet(const std::string& userName = "") {
-  TStoreOpenOptions o;
-  o.showMessages = false;
-  if (!userName.empty()) o.userName = userName;
-  return o;
-}
-
-struct TSeat {
-  explicit TSeat(const std::string& conninfo) {
-    EXPECT_TRUE(OpenServerStores(stores, std::make_shared<TServerConnection>(conninfo), Quiet())) << stores.openFailure;
-  }
-  TStoreSet stores;
-};
 
 // What the calendar heard, one line per event, in order.
 class TCalendarLog : public ICalendarLink {
@@ -105,16 +92,16 @@ TEST_F(RecordWritersTest, CalendarHearsOfACommittedSaveWhatItHearsOnFiles) {
   TTempDir dir;
   CRealFileSystem fs;
   TStoreSet files;
-  ASSERT_TRUE(OpenStores(files, fs, dir.Path(), Quiet()));
+  ASSERT_TRUE(OpenStores(files, fs, dir.Path(), QuietOpening()));
   const std::vector<std::string> onFiles = CalendarOfSaves(files, calendar_);
   files.CloseAll();
   ASSERT_GE(onFiles.size(), 10u);  // the saves told the calendar something
-  TSeat seat(conninfo_);
+  TServerSeat seat(conninfo_);
   EXPECT_EQ(CalendarOfSaves(seat.stores, calendar_), onFiles);
 }
 
 TEST_F(RecordWritersTest, CalendarHearsNothingOfASaveThatWasNotKept) {
-  TSeat reception(conninfo_), shop(conninfo_);
+  TServerSeat reception(conninfo_), shop(conninfo_);
   TStoreSet& s = reception.stores;
   const int32_t car = AddTestVehicle(s, "2B3 4567");
   AddTestRecord(s, car, kKindDone, 45000, "Výměna oleje");
@@ -200,7 +187,7 @@ struct TWriterCase {
 std::string ExchangeFileFor(const Tautomobil& vehicle, const std::string& dir) {
   CRealFileSystem fs;
   TStoreSet sender;
-  EXPECT_TRUE(OpenStores(sender, fs, dir, Quiet("jinde")));
+  EXPECT_TRUE(OpenStores(sender, fs, dir, QuietOpening("jinde")));
   const int32_t car = AddTestVehicle(sender, vehicle.tag);
   AddTestRecord(sender, car, kKindDone, 45500, "Oprava u jiného servisu");
   AZaznamy records;
@@ -296,7 +283,7 @@ TEST_F(RecordWritersTest, EveryWriterOfRecordsIsAChangeTheOtherSeatSees) {
                 result.applied.vehicles.count(car) == 1;
        }},
   };
-  TSeat reception(conninfo_), shop(conninfo_);
+  TServerSeat reception(conninfo_), shop(conninfo_);
   int n = 0;
   for (const TWriterCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,7 +316,7 @@ TEST_F(RecordWritersTest, EveryWriterOfRecordsIsAChangeTheOtherSeatSees) {
 }
 
 TEST_F(RecordWritersTest, AWriteThatFailsChangesNoVersion) {
-  TSeat reception(conninfo_), shop(conninfo_);
+  TServerSeat reception(conninfo_), shop(conninfo_);
   const int32_t car = AddTestVehicle(reception.stores, "3C4 5678");
   AddTestRecord(reception.stores, car, kKindDone, 45000, "Výměna oleje");
   RefreshStores(shop.stores);

@@ -11,24 +11,11 @@
 #include "storage/DateTime.h"
 #include "storage/ServerConnection.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/ServerSeat.h"
 #include "tests/support/StoreFixtures.h"
 #include "tests/support/TestServer.h"
 
 namespace {
-
-TStoreOpenOptions Quiet() {
-  TStoreOpenOptions o;
-  o.showMessages = false;
-  return o;
-}
-
-struct TSeat {
-  explicit TSeat(const std::string& conninfo) : connection(std::make_shared<TServerConnection>(conninfo)) {
-    EXPECT_TRUE(OpenServerStores(stores, connection, Quiet())) << stores.openFailure;
-  }
-  std::shared_ptr<TServerConnection> connection;
-  TStoreSet stores;
-};
 
 // Everything the watch tells within a few seconds, joined; the notifications
 // of several commits may come in more than one read.
@@ -58,7 +45,7 @@ TEST(SeatChanges, TheOtherSeatsSavesAreBroughtInAndNamed) {
   TRecordingNotifier notifier;
   const std::string conninfo = FreshTestDatabase();
   ASSERT_FALSE(conninfo.empty());
-  TSeat reception(conninfo), shop(conninfo);
+  TServerSeat reception(conninfo), shop(conninfo);
   const int32_t owner = AddTestOwner(reception.stores, "Dvořák", "dvorak@example.cz");
   const int32_t kept = AddTestVehicle(reception.stores, "1A1 0001", owner);
   const int32_t erased = AddTestVehicle(reception.stores, "2B2 0002");
@@ -111,7 +98,7 @@ TEST(SeatChanges, AfterTheConnectionWasMadeAgainEverythingIsReadAfresh) {
   TRecordingNotifier notifier;
   const std::string conninfo = FreshTestDatabase();
   ASSERT_FALSE(conninfo.empty());
-  TSeat reception(conninfo), shop(conninfo);
+  TServerSeat reception(conninfo), shop(conninfo);
   TSeatChangeWatch watch(shop.stores);
   const int pid = shop.connection->BackendPid();
   reception.connection->Exec("SELECT pg_terminate_backend($1)", {TServerParam::Int(pid)});

@@ -21,25 +21,12 @@
 #include "storage/ServerConnection.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/ServerSeat.h"
 #include "tests/support/StoreFixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 
 namespace {
-
-TStoreOpenOptions Quiet() {
-  TStoreOpenOptions o;
-  o.showMessages = false;
-  return o;
-}
-
-// A seat: its own connection and stores on the server.
-struct TSeat {
-  explicit TSeat(const std::string& conninfo) {
-    EXPECT_TRUE(OpenServerStores(stores, std::make_shared<TServerConnection>(conninfo), Quiet())) << stores.openFailure;
-  }
-  TStoreSet stores;
-};
 
 std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";
@@ -154,21 +141,21 @@ TEST_F(ServerStoresTest, StoreOperationsGiveWhatTheFilesGive) {
   TTempDir dir;
   CRealFileSystem fs;
   TStoreSet files;
-  ASSERT_TRUE(OpenStores(files, fs, dir.Path(), Quiet()));
+  ASSERT_TRUE(OpenStores(files, fs, dir.Path(), QuietOpening()));
   Scenario(files);
   TStoreSet server;
-  ASSERT_TRUE(OpenServerStores(server, std::make_shared<TServerConnection>(conninfo_), Quiet()));
+  ASSERT_TRUE(OpenServerStores(server, std::make_shared<TServerConnection>(conninfo_), QuietOpening()));
   Scenario(server);
   const std::string expected = Snapshot(files);
   EXPECT_EQ(Snapshot(server), expected);
   // And as another seat finds it, from the server alone.
-  TSeat other(conninfo_);
+  TServerSeat other(conninfo_);
   EXPECT_EQ(Snapshot(other.stores), expected);
   files.CloseAll();
 }
 
 TEST_F(ServerStoresTest, IDsAreNeverIssuedTwiceEvenAfterAnUndoneSave) {
-  TSeat seat(conninfo_);
+  TServerSeat seat(conninfo_);
   TStoreSet& s = seat.stores;
   const int32_t car = AddTestVehicle(s, "1A1 1111");
   std::set<int32_t> recordIDs, blobIDs;
@@ -198,7 +185,7 @@ TEST_F(ServerStoresTest, IDsAreNeverIssuedTwiceEvenAfterAnUndoneSave) {
 }
 
 TEST_F(ServerStoresTest, SaveOfAChangedVehicleIsRefusedAndKeepsWhatWasTyped) {
-  TSeat reception(conninfo_), shop(conninfo_);
+  TServerSeat reception(conninfo_), shop(conninfo_);
   const int32_t car = AddTestVehicle(reception.stores, "5E6 7890");
   AddTestRecord(reception.stores, car, 1, 45000, "Původní text");
   shop.stores.server->TakeNotifications();
@@ -220,7 +207,7 @@ TEST_F(ServerStoresTest, SaveOfAChangedVehicleIsRefusedAndKeepsWhatWasTyped) {
     EXPECT_EQ(inShop[i].description, typed[i].description);
   }
   AZaznamy stored;
-  TSeat third(conninfo_);
+  TServerSeat third(conninfo_);
   third.stores.records->LoadCarRecords(car, stored);
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].description, "Recepce: výměna brzd");
@@ -235,7 +222,7 @@ TEST_F(ServerStoresTest, SaveOfAChangedVehicleIsRefusedAndKeepsWhatWasTyped) {
 TEST_F(ServerStoresTest, AFieldsOnlySaveIsAChangeOtherSeatsSee) {
   // Ignoring a reminder writes only the record's fields; a seat holding the
   // vehicle's records must still be told they changed.
-  TSeat reception(conninfo_), shop(conninfo_);
+  TServerSeat reception(conninfo_), shop(conninfo_);
   const int32_t car = AddTestVehicle(reception.stores, "6E7 8901");
   AddTestRecord(reception.stores, car, 1, 45000, "Výměna oleje");
   AZaznamy atReception, inShop;
@@ -252,7 +239,7 @@ TEST_F(ServerStoresTest, AFieldsOnlySaveIsAChangeOtherSeatsSee) {
 }
 
 TEST_F(ServerStoresTest, VehicleAndContactWritesAreCheckedAgainstWhatWasRead) {
-  TSeat a(conninfo_), b(conninfo_);
+  TServerSeat a(conninfo_), b(conninfo_);
   const int32_t owner = AddTestOwner(a.stores, "Novák", "novak@example.cz");
   const int32_t car = AddTestVehicle(a.stores, "6F7 8901", owner);
   b.stores.server->TakeNotifications();
@@ -301,7 +288,7 @@ TEST_F(ServerStoresTest, VehicleAndContactWritesAreCheckedAgainstWhatWasRead) {
 }
 
 TEST_F(ServerStoresTest, OtherSeatsHearOfSavesAndRefresh) {
-  TSeat reception(conninfo_), shop(conninfo_);
+  TServerSeat reception(conninfo_), shop(conninfo_);
   const int32_t car = AddTestVehicle(reception.stores, "7G8 9012");
   ASSERT_TRUE(shop.stores.server->WaitForInput(5000));
   std::vector<TServerNotification> heard = shop.stores.server->TakeNotifications();
@@ -327,7 +314,7 @@ TEST_F(ServerStoresTest, OtherSeatsHearOfSavesAndRefresh) {
 }
 
 TEST_F(ServerStoresTest, ASeatOpenedWhileAnotherSavesSeesThatSaveAfterItsCommit) {
-  TSeat reception(conninfo_);
+  TServerSeat reception(conninfo_);
   const int32_t car = AddTestVehicle(reception.stores, "8H9 0123");
   TServerConnection& c = *reception.stores.server;
   auto t = std::make_unique<TServerTransaction>(c);
@@ -335,7 +322,7 @@ TEST_F(ServerStoresTest, ASeatOpenedWhileAnotherSavesSeesThatSaveAfterItsCommit)
   AddTestRecord(reception.stores, car, 1, 46100, "Výměna brzdových destiček");
   // Opened while that save is still open (read-only: a writing seat would
   // wait for the writers' lock).
-  TStoreOpenOptions readOnly = Quiet();
+  TStoreOpenOptions readOnly = QuietOpening();
   readOnly.readOnly = true;
   TStoreSet shop;
   ASSERT_TRUE(OpenServerStores(shop, std::make_shared<TServerConnection>(conninfo_), readOnly)) << shop.openFailure;
@@ -377,13 +364,13 @@ TEST_F(ServerStoresTest, DailyStatisticsNameVehiclesAndOwnersAsOnFiles) {
   TTempDir dir;
   CRealFileSystem fs;
   TStoreSet files;
-  ASSERT_TRUE(OpenStores(files, fs, dir.Path(), Quiet()));
+  ASSERT_TRUE(OpenStores(files, fs, dir.Path(), QuietOpening()));
   const std::string expected = DailyList(files);
   files.CloseAll();
   EXPECT_NE(expected.find("[Škoda] [Svoboda]"), std::string::npos) << expected;
   EXPECT_NE(expected.find("[Škoda] []"), std::string::npos) << expected;
   EXPECT_NE(expected.find("[] []"), std::string::npos) << expected;  // the erased vehicle
-  TSeat seat(conninfo_);
+  TServerSeat seat(conninfo_);
   EXPECT_EQ(DailyList(seat.stores), expected);
 }
 
@@ -408,7 +395,7 @@ int ExitCode(pid_t pid) {
 }
 
 TEST_F(ServerStoresTest, TwoProcessesSavingOneVehicleAtOnceOneWinsNothingMixed) {
-  TSeat setup(conninfo_);
+  TServerSeat setup(conninfo_);
   const int32_t car = AddTestVehicle(setup.stores, "8H9 0123");
   AddTestRecord(setup.stores, car, 1, 45000, "před");
   int go[2], ready[2];
@@ -419,7 +406,7 @@ TEST_F(ServerStoresTest, TwoProcessesSavingOneVehicleAtOnceOneWinsNothingMixed) 
     seats.push_back(Fork([&, who] {
       ::close(go[1]);
       ::close(ready[0]);
-      TSeat seat(conninfo_);
+      TServerSeat seat(conninfo_);
       AZaznamy set;
       seat.stores.records->LoadCarRecords(car, set);
       for (Tzaznam& r : set) r.description = who;
@@ -453,17 +440,17 @@ TEST_F(ServerStoresTest, TwoProcessesSavingOneVehicleAtOnceOneWinsNothingMixed) 
   for (pid_t p : seats) codes.insert(ExitCode(p));
   EXPECT_EQ(codes, (std::multiset<int>{0, 1}));
   AZaznamy stored;
-  TSeat check(conninfo_);
+  TServerSeat check(conninfo_);
   check.stores.records->LoadCarRecords(car, stored);
   ASSERT_EQ(stored.size(), 21u);
   for (const Tzaznam& r : stored) EXPECT_EQ(r.description, stored[0].description);
 }
 
 TEST_F(ServerStoresTest, ASeatKilledMidSaveLeavesEitherTheOldOrTheNewSet) {
-  TSeat setup(conninfo_);
+  TServerSeat setup(conninfo_);
   const int32_t car = AddTestVehicle(setup.stores, "9J0 1234");
   const pid_t writer = Fork([&] {
-    TSeat seat(conninfo_);
+    TServerSeat seat(conninfo_);
     for (int round = 0;; ++round) {
       // Every round replaces all 40 records by 40 new ones.
       AZaznamy next;
@@ -476,7 +463,7 @@ TEST_F(ServerStoresTest, ASeatKilledMidSaveLeavesEitherTheOldOrTheNewSet) {
   ::usleep(1500000);
   ::kill(writer, SIGKILL);
   EXPECT_EQ(ExitCode(writer), 100 + SIGKILL);
-  TSeat check(conninfo_);
+  TServerSeat check(conninfo_);
   AZaznamy stored;
   EXPECT_TRUE(check.stores.records->LoadCarRecords(car, stored));
   ASSERT_TRUE(stored.size() == 40u || stored.empty()) << stored.size();
@@ -497,12 +484,12 @@ TEST_F(ServerStoresTest, GarvelctlWorksOnTheServerWithoutAFolder) {
   CRealFileSystem fs;
   {
     TStoreSet files;
-    ASSERT_TRUE(OpenStores(files, fs, dir.Path(), Quiet()));
+    ASSERT_TRUE(OpenStores(files, fs, dir.Path(), QuietOpening()));
     Scenario(files);
     files.CloseAll();
   }
   {
-    TSeat seat(conninfo_);
+    TServerSeat seat(conninfo_);
     Scenario(seat.stores);
   }
   const std::string ctl = std::string(GARVEL_TEST_BIN_DIR) + "/garvelctl";
@@ -528,7 +515,7 @@ TEST_F(ServerStoresTest, GarvelctlWorksOnTheServerWithoutAFolder) {
 }
 
 TEST_F(ServerStoresTest, CheckFindsRowsThatDisagree) {
-  TSeat seat(conninfo_);
+  TServerSeat seat(conninfo_);
   const int32_t car = AddTestVehicle(seat.stores, "1K2 3456");
   AddTestRecord(seat.stores, car, 1, 45000, "text");
   TServerCheck clean = CheckServerStores(seat.stores);
@@ -548,7 +535,7 @@ TEST_F(ServerStoresTest, CheckFindsRowsThatDisagree) {
 }
 
 TEST_F(ServerStoresTest, VehicleAndItsRecordsAreSavedTogetherOrNotAtAll) {
-  TSeat reception(conninfo_), shop(conninfo_);
+  TServerSeat reception(conninfo_), shop(conninfo_);
   const int32_t car = AddTestVehicle(reception.stores, "2L3 4567");
   AddTestRecord(reception.stores, car, 1, 45000, "původní");
   RefreshStores(shop.stores);

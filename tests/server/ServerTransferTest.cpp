@@ -10,18 +10,13 @@
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"
 #include "tests/support/RunGarvelctl.h"
+#include "tests/support/ServerSeat.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-TStoreOpenOptions Quiet() {
-  TStoreOpenOptions o;
-  o.showMessages = false;
-  return o;
-}
 
 // A small generated folder with what generation alone does not make: erased
 // slots (a reused one among them) and the program password.
@@ -31,7 +26,7 @@ void MakeFolder(const std::string& dir) {
   ASSERT_EQ(gen.status, 0) << gen.out;
   CRealFileSystem realFs;
   TStoreSet s;
-  ASSERT_TRUE(OpenStores(s, realFs, dir, Quiet()));
+  ASSERT_TRUE(OpenStores(s, realFs, dir, QuietOpening()));
   AZaznamy records;
   ASSERT_TRUE(s.records->LoadCarRecords(3, records));
   ASSERT_GE(records.size(), 3u);
@@ -89,11 +84,11 @@ TEST(ServerTransfer, RoundTripGivesTheSameFilesAndTheEngineWorksOnTheImport) {
   // The engine on the imported database: the password holds, and a new
   // record and a new text get IDs the folder never issued.
   TStoreSet seat;
-  ASSERT_TRUE(OpenServerStores(seat, std::make_shared<TServerConnection>(conninfo), Quiet())) << seat.openFailure;
+  ASSERT_TRUE(OpenServerStores(seat, std::make_shared<TServerConnection>(conninfo), QuietOpening())) << seat.openFailure;
   EXPECT_TRUE(seat.customers->CheckPassword("tajné heslo"));
   CRealFileSystem realFs;
   TStoreSet files;
-  ASSERT_TRUE(OpenStores(files, realFs, source, Quiet()));
+  ASSERT_TRUE(OpenStores(files, realFs, source, QuietOpening()));
   EXPECT_EQ(seat.records->Count(), files.records->Count());
   const int32_t lastRecord = files.records->LastID();
   const int32_t lastText = files.records->Blobs().LastID();

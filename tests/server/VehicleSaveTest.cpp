@@ -10,40 +10,27 @@
 #include "storage/NumberText.h"
 #include "storage/ServerConnection.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/ServerSeat.h"
 #include "tests/support/StoreFixtures.h"
 #include "tests/support/TestServer.h"
 
 namespace {
 
-TStoreOpenOptions Quiet() {
-  TStoreOpenOptions o;
-  o.showMessages = false;
-  return o;
-}
-
-struct TSeat {
-  explicit TSeat(const std::string& conninfo) : connection(std::make_shared<TServerConnection>(conninfo)) {
-    EXPECT_TRUE(OpenServerStores(stores, connection, Quiet())) << stores.openFailure;
-  }
-  std::shared_ptr<TServerConnection> connection;
-  TStoreSet stores;
-};
-
 // What a records window holds of one vehicle.
 struct TWindow {
-  TWindow(TSeat& seat, int32_t id) : seat(seat) {
+  TWindow(TServerSeat& seat, int32_t id) : seat(seat) {
     EXPECT_TRUE(seat.stores.cars->LoadCar(id, vehicle));
     EXPECT_TRUE(seat.stores.records->LoadCarRecords(id, records));
     versions = VehicleVersionsOf(*seat.stores.cars, *seat.stores.records, id);
   }
   TVehicleSave Save() { return SaveVehicleChecked(*seat.stores.cars, *seat.stores.records, vehicle, records, versions); }
-  TSeat& seat;
+  TServerSeat& seat;
   Tautomobil vehicle;
   AZaznamy records;
   TVehicleVersions versions;
 };
 
-std::string Descriptions(TSeat& seat, int32_t id) {
+std::string Descriptions(TServerSeat& seat, int32_t id) {
   AZaznamy records;
   seat.stores.records->LoadCarRecords(id, records);
   std::string out;
@@ -59,7 +46,7 @@ TEST(VehicleSave, TheSecondSeatIsToldAndLosesNothingOfItsWindow) {
   TRecordingNotifier notifier;
   const std::string conninfo = FreshTestDatabase();
   ASSERT_FALSE(conninfo.empty());
-  TSeat a(conninfo), b(conninfo);
+  TServerSeat a(conninfo), b(conninfo);
   const int32_t car = AddTestVehicle(a.stores, "1A1 1111");
   AddTestRecord(a.stores, car, kKindDone, EncodeDate(2026, 5, 1), "Výměna oleje");
 
@@ -113,7 +100,7 @@ TEST(VehicleSave, ALostConnectionKeepsTheChangesAndTheRetrySavesThem) {
   TRecordingNotifier notifier;
   const std::string conninfo = FreshTestDatabase();
   ASSERT_FALSE(conninfo.empty());
-  TSeat a(conninfo);
+  TServerSeat a(conninfo);
   const int32_t car = AddTestVehicle(a.stores, "2B2 2222");
   AddTestRecord(a.stores, car, kKindDone, EncodeDate(2026, 5, 1), "Výměna oleje");
   TWindow window(a, car);
@@ -127,7 +114,7 @@ TEST(VehicleSave, ALostConnectionKeepsTheChangesAndTheRetrySavesThem) {
   EXPECT_EQ(window.records.back().db.ID, -1);
   a.connection->Reconnect();
   ASSERT_EQ(window.Save(), TVehicleSave::Saved);
-  TSeat other(conninfo);
+  TServerSeat other(conninfo);
   EXPECT_EQ(Descriptions(other, car), "Výměna oleje|Po výpadku|");
 }
 

@@ -11,6 +11,7 @@
 #include "storage/DateTime.h"
 #include "storage/ServerConnection.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/ServerSeat.h"
 #include "tests/support/StoreFixtures.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/support/TestServer.h"
@@ -19,12 +20,6 @@
 #include "ui/AutoForm.h"
 
 namespace {
-
-TStoreOpenOptions Quiet() {
-  TStoreOpenOptions o;
-  o.showMessages = false;
-  return o;
-}
 
 std::string Descriptions(const AZaznamy& records) {
   std::string out;
@@ -57,8 +52,8 @@ TEST(RecordsConflict, TheWindowIsToldAndShowsWhatWasTypedAfterReloading) {
   const std::string conninfo = FreshTestDatabase();
   ASSERT_FALSE(conninfo.empty());
   TStoreSet a, b;
-  ASSERT_TRUE(OpenServerStores(a, std::make_shared<TServerConnection>(conninfo), Quiet()));
-  ASSERT_TRUE(OpenServerStores(b, std::make_shared<TServerConnection>(conninfo), Quiet()));
+  ASSERT_TRUE(OpenServerStores(a, std::make_shared<TServerConnection>(conninfo), QuietOpening()));
+  ASSERT_TRUE(OpenServerStores(b, std::make_shared<TServerConnection>(conninfo), QuietOpening()));
   const int32_t car = AddTestVehicle(a, "5E5 5555");
   AddTestRecord(a, car, kKindDone, EncodeDate(2026, 3, 1), "Výměna oleje");
   RefreshStores(b);

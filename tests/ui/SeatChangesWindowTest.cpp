@@ -15,6 +15,7 @@
 #include "storage/DateTime.h"
 #include "storage/ServerConnection.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/ServerSeat.h"
 #include "tests/support/StoreFixtures.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/support/TestServer.h"
@@ -30,20 +31,6 @@ namespace {
 
 const TDateTime kToday = EncodeDate(2026, 5, 15);
 constexpr int kWait = 15000;  // generous: the machine is shared
-
-TStoreOpenOptions Quiet() {
-  TStoreOpenOptions o;
-  o.showMessages = false;
-  return o;
-}
-
-struct TSeat {
-  explicit TSeat(const std::string& conninfo) : connection(std::make_shared<TServerConnection>(conninfo)) {
-    EXPECT_TRUE(OpenServerStores(stores, connection, Quiet())) << stores.openFailure;
-  }
-  std::shared_ptr<TServerConnection> connection;
-  TStoreSet stores;
-};
 
 bool Lists(const TblizkoForm& reminders, int32_t recordID) {
   for (const TReminderRow& r : reminders.Rows())
@@ -67,8 +54,8 @@ class SeatChangesWindowTest : public ::testing::Test {
     SetClockForTests([] { return kToday + 0.4; });
     conninfo = FreshTestDatabase();
     ASSERT_FALSE(conninfo.empty());
-    reception = std::make_unique<TSeat>(conninfo);
-    shop = std::make_unique<TSeat>(conninfo);
+    reception = std::make_unique<TServerSeat>(conninfo);
+    shop = std::make_unique<TServerSeat>(conninfo);
   }
   void TearDown() override {
     // Closed as the user closes them ("Opravdu chcete stornovat…?" - Ano),
@@ -99,7 +86,7 @@ class SeatChangesWindowTest : public ::testing::Test {
   TRecordingNotifier notifier;
   TTestFileSystems fs;
   std::string conninfo;
-  std::unique_ptr<TSeat> reception, shop;
+  std::unique_ptr<TServerSeat> reception, shop;
   std::unique_ptr<QWidget> main;
 };
 
