@@ -18,28 +18,14 @@ struct TQrLibrary {
   decltype(&QRcode_free) free;
 };
 
-struct TQrLoaded {
-  TQrLibrary api{};
-  std::string error;
-};
-
-TQrLoaded LoadQr() {
-  TQrLoaded l;
-  TSharedLibrary library(kQrSoname, "libqrencode");
-  library.Bind("QRcode_encodeData", l.api.encodeData);
-  library.Bind("QRcode_free", l.api.free);
-  l.error = library.Error();
-  return l;
+std::string BindQr(TSharedLibrary& library, TQrLibrary& a) {
+  library.Bind("QRcode_encodeData", a.encodeData);
+  library.Bind("QRcode_free", a.free);
+  return "";
 }
 
 const TQrLibrary* Qr(std::string* why) {
-  if (LibraryMissingForTests(kQrSoname, "libqrencode", why)) return nullptr;
-  static const TQrLoaded loaded = LoadQr();  // once, whichever thread comes first
-  if (!loaded.error.empty()) {
-    if (why) *why = loaded.error;
-    return nullptr;
-  }
-  return &loaded.api;
+  return LibraryOnce<TQrLibrary>(kQrSoname, "libqrencode", BindQr, why);
 }
 
 }  // namespace

@@ -31,34 +31,20 @@ struct TCsvLibrary {
   decltype(&csv_error) error;
 };
 
-struct TCsvLoaded {
-  TCsvLibrary api{};
-  std::string error;
-};
-
-TCsvLoaded LoadCsv() {
-  TCsvLoaded l;
-  TSharedLibrary library(kCsvSoname, "libcsv");
-  library.Bind("csv_init", l.api.init);
-  library.Bind("csv_set_delim", l.api.set_delim);
-  library.Bind("csv_set_space_func", l.api.set_space_func);
-  library.Bind("csv_parse", l.api.parse);
-  library.Bind("csv_fini", l.api.fini);
-  library.Bind("csv_free", l.api.free);
-  library.Bind("csv_error", l.api.error);
-  l.error = library.Error();
-  return l;
+std::string BindCsv(TSharedLibrary& library, TCsvLibrary& a) {
+  library.Bind("csv_init", a.init);
+  library.Bind("csv_set_delim", a.set_delim);
+  library.Bind("csv_set_space_func", a.set_space_func);
+  library.Bind("csv_parse", a.parse);
+  library.Bind("csv_fini", a.fini);
+  library.Bind("csv_free", a.free);
+  library.Bind("csv_error", a.error);
+  return "";
 }
 
 // The library, or null when it cannot be loaded; `why` then says why.
 const TCsvLibrary* Csv(std::string* why) {
-  if (LibraryMissingForTests(kCsvSoname, "libcsv", why)) return nullptr;
-  static const TCsvLoaded loaded = LoadCsv();  // once, whichever thread comes first
-  if (!loaded.error.empty()) {
-    if (why) *why = loaded.error;
-    return nullptr;
-  }
-  return &loaded.api;
+  return LibraryOnce<TCsvLibrary>(kCsvSoname, "libcsv", BindCsv, why);
 }
 
 constexpr size_t kDetectBytes = 64 * 1024;

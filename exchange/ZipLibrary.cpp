@@ -7,15 +7,7 @@ namespace {
 // The name of libzip's interface 4 (1.0 and later), whose functions these are.
 constexpr const char* kSoname = "libzip.so.4";
 
-struct TLoaded {
-  TZipLibrary api{};
-  std::string error;
-};
-
-TLoaded Load() {
-  TLoaded l;
-  TSharedLibrary library(kSoname, "libzip");
-  TZipLibrary& a = l.api;
+std::string BindFunctions(TSharedLibrary& library, TZipLibrary& a) {
   library.Bind("zip_close", a.close);
   library.Bind("zip_dir_add", a.dir_add);
   library.Bind("zip_discard", a.discard);
@@ -37,18 +29,11 @@ TLoaded Load() {
   library.Bind("zip_source_function_create", a.source_function_create);
   library.Bind("zip_source_make_command_bitmap", a.source_make_command_bitmap);
   library.Bind("zip_stat_init", a.stat_init);
-  l.error = library.Error();
-  return l;
+  return "";
 }
 
 }  // namespace
 
 const TZipLibrary* Zip(std::string* why) {
-  if (LibraryMissingForTests(kSoname, "libzip", why)) return nullptr;
-  static const TLoaded loaded = Load();  // once, whichever thread comes first
-  if (!loaded.error.empty()) {
-    if (why) *why = loaded.error;
-    return nullptr;
-  }
-  return &loaded.api;
+  return LibraryOnce<TZipLibrary>(kSoname, "libzip", BindFunctions, why);
 }

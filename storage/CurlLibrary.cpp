@@ -7,16 +7,8 @@ namespace {
 // The name of libcurl's interface 4, which every libcurl since 2006 keeps.
 constexpr const char* kSoname = "libcurl.so.4";
 
-struct TLoaded {
-  TCurlLibrary api{};
-  std::string error;
-};
-
-TLoaded Load() {
-  TLoaded l;
-  TSharedLibrary library(kSoname, "libcurl");
+std::string BindFunctions(TSharedLibrary& library, TCurlLibrary& a) {
   decltype(&curl_global_init) globalInit = nullptr;
-  TCurlLibrary& a = l.api;
   library.Bind("curl_global_init", globalInit);
   library.Bind("curl_easy_init", a.easy_init);
   library.Bind("curl_easy_setopt", a.easy_setopt);
@@ -33,19 +25,12 @@ TLoaded Load() {
   library.Bind("curl_multi_cleanup", a.multi_cleanup);
   library.Bind("curl_slist_append", a.slist_append);
   library.Bind("curl_slist_free_all", a.slist_free_all);
-  l.error = library.Error();
-  if (l.error.empty() && globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) l.error = "libcurl nelze inicializovat";
-  return l;
+  if (library.Ok() && globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return "libcurl nelze inicializovat";
+  return "";
 }
 
 }  // namespace
 
 const TCurlLibrary* Curl(std::string* why) {
-  if (LibraryMissingForTests(kSoname, "libcurl", why)) return nullptr;
-  static const TLoaded loaded = Load();  // once, whichever thread comes first
-  if (!loaded.error.empty()) {
-    if (why) *why = loaded.error;
-    return nullptr;
-  }
-  return &loaded.api;
+  return LibraryOnce<TCurlLibrary>(kSoname, "libcurl", BindFunctions, why);
 }

@@ -7,15 +7,7 @@ namespace {
 // The name of libpq's interface 5, whose functions these are.
 constexpr const char* kSoname = "libpq.so.5";
 
-struct TLoaded {
-  TPqLibrary api{};
-  std::string error;
-};
-
-TLoaded Load() {
-  TLoaded l;
-  TSharedLibrary library(kSoname, "libpq");
-  TPqLibrary& a = l.api;
+std::string BindFunctions(TSharedLibrary& library, TPqLibrary& a) {
   library.Bind("PQbackendPID", a.backendPID);
   library.Bind("PQclear", a.clear);
   library.Bind("PQcmdTuples", a.cmdTuples);
@@ -40,18 +32,11 @@ TLoaded Load() {
   library.Bind("PQresultStatus", a.resultStatus);
   library.Bind("PQsocket", a.socket);
   library.Bind("PQstatus", a.status);
-  l.error = library.Error();
-  return l;
+  return "";
 }
 
 }  // namespace
 
 const TPqLibrary* Pq(std::string* why) {
-  if (LibraryMissingForTests(kSoname, "libpq", why)) return nullptr;
-  static const TLoaded loaded = Load();  // once, whichever thread comes first
-  if (!loaded.error.empty()) {
-    if (why) *why = loaded.error;
-    return nullptr;
-  }
-  return &loaded.api;
+  return LibraryOnce<TPqLibrary>(kSoname, "libpq", BindFunctions, why);
 }

@@ -41,6 +41,15 @@ class TSharedLibrary {
   std::string error_;
 };
 
+// A library's function table, loaded and bound once for the life of the
+// process by whichever thread asks first. `bind` binds each function into the
+// table and may start the library; it returns why that start failed ("" when
+// it did not). Null when the library, one of its functions or its start is
+// missing; `why` (if given) then says why, in Czech.
+template <typename TApi>
+const TApi* LibraryOnce(const char* soname, const char* shownName, std::string (*bind)(TSharedLibrary&, TApi&),
+                        std::string* why);
+
 // For tests of a machine without a library: while set, the sonames listed
 // count as not installed for the accessors that load them (an empty list
 // ends it). A library already loaded stays loaded; only its accessor
@@ -58,3 +67,25 @@ class TMissingLibrariesForTests {
   TMissingLibrariesForTests(const TMissingLibrariesForTests&) = delete;
   TMissingLibrariesForTests& operator=(const TMissingLibrariesForTests&) = delete;
 };
+
+template <typename TApi>
+const TApi* LibraryOnce(const char* soname, const char* shownName, std::string (*bind)(TSharedLibrary&, TApi&),
+                        std::string* why) {
+  if (LibraryMissingForTests(soname, shownName, why)) return nullptr;
+  struct TLoaded {
+    TApi api{};
+    std::string error;
+  };
+  static const TLoaded loaded = [&] {
+    TLoaded l;
+    TSharedLibrary library(soname, shownName);
+    const std::string failedStart = bind(library, l.api);
+    l.error = library.Ok() ? failedStart : library.Error();
+    return l;
+  }();
+  if (!loaded.error.empty()) {
+    if (why) *why = loaded.error;
+    return nullptr;
+  }
+  return &loaded.api;
+}
