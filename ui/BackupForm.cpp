@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <algorithm>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +23,7 @@
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/TextUtils.h"
+#include "ui/RepaintPump.h"
 
 namespace {
 
@@ -161,13 +161,7 @@ void TfBackup::bCreateBackupClick() {
   // The work runs here, on the user-interface thread, and lets the windows
   // repaint as it reports: the modal windows keep every other window (and
   // so every save) away until it ends.
-  QElapsedTimer sinceRepaint;
-  sinceRepaint.start();
-  auto pump = [&sinceRepaint](bool now) {
-    if (!now && sinceRepaint.elapsed() < 50) return;
-    QApplication::processEvents();
-    sinceRepaint.restart();
-  };
+  TRepaintPump pump;
   TBackupReport report;
   report.log = [this, &pump](const std::string& line) {
     compression_->AddLine(line);

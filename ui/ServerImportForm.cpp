@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -22,6 +21,7 @@
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/ServerConnection.h"
+#include "ui/RepaintPump.h"
 #include "ui/SlotGuard.h"
 
 namespace {
@@ -133,13 +133,7 @@ void TfServerImport::btnStartClick() {
   close_->setText(QString::fromUtf8("Storno"));
   log_->clear();
   bar_->setValue(0);
-  QElapsedTimer sinceRepaint;
-  sinceRepaint.start();
-  auto pump = [&sinceRepaint](bool now) {
-    if (!now && sinceRepaint.elapsed() < 50) return;
-    QApplication::processEvents();
-    sinceRepaint.restart();
-  };
+  TRepaintPump pump;
   TTransferReport report;
   report.log = [&](const std::string& line) {
     log_->appendPlainText(Q(line));
