@@ -1,4 +1,4 @@
-#include "catalogues/ContactListPrint.h"
+#include "documents/ContactListPrint.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "servicebook/ServiceBookOutput.h"
+#include "documents/ServiceBookOutput.h"
 
 #include "documents/PagePrinter.h"
-#include "exchange/MakerAddresses.h"
-#include "shell/Config.h"
-#include "shell/Desktop.h"
+#include "settings/Config.h"
+#include "settings/Desktop.h"
+#include "settings/MakerAddresses.h"
 #include "storage/Codec.h"
 #include "storage/DateText.h"
 #include "storage/File.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogues/ContactRecord.h"
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 #include "storage/ServiceRecord.h"
 #include "storage/Vehicle.h"
 

@@ -1,11 +1,11 @@
-#include "shell/FormToString.h"
+#include "servicebook/FormToString.h"
 
 #include "storage/Errors.h"
 #include "storage/NumberText.h"
 
 namespace {
 
-const char* const kUnit = "shell/FormToString";
+const char* const kUnit = "servicebook/FormToString";
 
 [[noreturn]] void WrongKind(const char* operation) {
   AssertionFailed(std::string(operation) + " called on a field of another kind", kUnit);

@@ -1,4 +1,4 @@
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 
 #include "catalogues/CatalogueRecords.h"
 #include "catalogues/ContactRecord.h"

@@ -1,8 +1,8 @@
-#include "shell/CompanyDetails.h"
+#include "settings/CompanyDetails.h"
 
 #include <map>
 
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/TextUtils.h"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "shell/Config.h"
-#include "shell/SettingsSections.h"
+#include "settings/Config.h"
+#include "settings/SettingsSections.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <sys/stat.h>
 
-#include "shell/IniFile.h"
-#include "shell/InstallationName.h"
-#include "shell/SettingLimits.h"
-#include "shell/Registry.h"
+#include "settings/IniFile.h"
+#include "settings/InstallationName.h"
+#include "settings/Registry.h"
+#include "settings/SettingLimits.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/Log.h"
 #include "storage/NumberText.h"

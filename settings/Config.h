@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/ServerSettings.h"
+#include "settings/ServerSettings.h"
 
 struct TConfig {
   // [addresses]

@@ -1,4 +1,4 @@
-#include "shell/Desktop.h"
+#include "settings/Desktop.h"
 
 #include <atomic>
 #include <cerrno>

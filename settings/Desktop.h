@@ -4,7 +4,7 @@
 // composing an e-mail in the user's mail program, and asking for a file or a
 // folder.
 //
-// The desktop program installs a Qt implementation (ui/QtDesktop.h);
+// The desktop program installs a Qt implementation (ui/common/QtDesktop.h);
 // garvelctl keeps the default one, which starts xdg-open and xdg-email with
 // an argument vector (never through a shell) and answers every question with
 // "cancelled"; tests install a recorder (tests/support/RecordingDesktop.h).

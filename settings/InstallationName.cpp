@@ -1,9 +1,9 @@
-#include "shell/InstallationName.h"
+#include "settings/InstallationName.h"
 
 #include <random>
 
-#include "shell/Config.h"
-#include "shell/IniFile.h"
+#include "settings/Config.h"
+#include "settings/IniFile.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/Log.h"
 

@@ -1,4 +1,4 @@
-#include "exchange/MakerAddresses.h"
+#include "settings/MakerAddresses.h"
 
 #include <cstdlib>
 

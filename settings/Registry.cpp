@@ -1,8 +1,8 @@
-#include "shell/Registry.h"
+#include "settings/Registry.h"
 
 #include <unistd.h>
 
-#include "shell/IniFile.h"
+#include "settings/IniFile.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/NumberText.h"
 

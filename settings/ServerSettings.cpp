@@ -1,4 +1,4 @@
-#include "shell/ServerSettings.h"
+#include "settings/ServerSettings.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "shell/SettingLimits.h"
+#include "settings/SettingLimits.h"
 
 #include "storage/NumberText.h"
 

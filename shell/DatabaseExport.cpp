@@ -7,7 +7,7 @@
 
 #include "catalogues/ContactRecord.h"
 #include "catalogues/Contacts.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/Codec.h"
 #include "storage/DateText.h"
 #include "storage/File.h"

@@ -23,7 +23,7 @@
 #include <functional>
 #include <string>
 
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 
 struct TStoreSet;
 

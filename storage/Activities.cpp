@@ -1,11 +1,11 @@
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-#include "servicebook/RefuelTrip.h"
 #include "storage/NumberText.h"
+#include "storage/RefuelTrip.h"
 #include "storage/ServiceRecord.h"
 #include "storage/TextUtils.h"
 

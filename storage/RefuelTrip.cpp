@@ -1,10 +1,10 @@
-#include "servicebook/RefuelTrip.h"
+#include "storage/RefuelTrip.h"
 
 #include <cmath>
 #include <strings.h>
 
-#include "servicebook/TypedNumbers.h"
 #include "storage/NumberText.h"
+#include "storage/TypedNumbers.h"
 
 namespace {
 

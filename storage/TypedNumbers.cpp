@@ -1,4 +1,4 @@
-#include "servicebook/TypedNumbers.h"
+#include "storage/TypedNumbers.h"
 
 #include <cmath>
 

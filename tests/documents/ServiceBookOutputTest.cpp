@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "documents/PagePrinter.h"
-#include "servicebook/ServiceBookOutput.h"
-#include "shell/Config.h"
+#include "documents/ServiceBookOutput.h"
+#include "settings/Config.h"
 #include "storage/Codec.h"
 #include "storage/DateTime.h"
 #include "storage/IoFaults.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/FormToString.h"
+#include "servicebook/FormToString.h"
 #include "storage/Errors.h"
 
 namespace {

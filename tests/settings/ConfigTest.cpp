@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <set>
 
-#include "shell/Config.h"
-#include "shell/IniFile.h"
-#include "shell/InstallationName.h"
+#include "settings/Config.h"
+#include "settings/IniFile.h"
+#include "settings/InstallationName.h"
 #include "storage/NumberText.h"
 #include "storage/PriceRounding.h"
 #include "tests/support/RecordingNotifier.h"

@@ -1,4 +1,4 @@
-#include "shell/Desktop.h"
+#include "settings/Desktop.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "shell/Config.h"
-#include "shell/ServerSettings.h"
+#include "settings/Config.h"
+#include "settings/ServerSettings.h"
 #include "tests/support/TestFileSystems.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "servicebook/Activities.h"
-#include "servicebook/RefuelTrip.h"
+#include "storage/Activities.h"
+#include "storage/RefuelTrip.h"
 #include "storage/ServiceRecord.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/AddEngineForm.h"
+#include "ui/catalogues/AddEngineForm.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 
 #include "catalogues/CatalogueEditor.h"
 #include "storage/Notifier.h"
-#include "ui/CatalogueDialogs.h"
+#include "ui/catalogues/CatalogueDialogs.h"
 
 TFaddEngine::TFaddEngine(const TCatalogue& catalogue, int32_t concernID, int32_t manufacturerID,
                          const std::string& proposedName, QWidget* parent)

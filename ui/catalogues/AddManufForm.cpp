@@ -1,4 +1,4 @@
-#include "ui/AddManufForm.h"
+#include "ui/catalogues/AddManufForm.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -9,7 +9,7 @@
 
 #include "catalogues/CatalogueQueries.h"
 #include "storage/Collation.h"
-#include "ui/CatalogueDialogs.h"
+#include "ui/catalogues/CatalogueDialogs.h"
 
 TFAddManuf::TFAddManuf(const TCatalogue& catalogue, const std::string& proposedName, QWidget* parent)
     : QDialog(parent) {

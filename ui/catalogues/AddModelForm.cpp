@@ -1,4 +1,4 @@
-#include "ui/AddModelForm.h"
+#include "ui/catalogues/AddModelForm.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/CatalogueDialogs.h"
+#include "ui/catalogues/CatalogueDialogs.h"
 
 TFaddModel::TFaddModel(const TCatalogue& catalogue, int32_t manufacturerID, const std::string& proposedName,
                        QWidget* parent)

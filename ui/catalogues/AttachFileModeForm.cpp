@@ -1,4 +1,4 @@
-#include "ui/AttachFileModeForm.h"
+#include "ui/catalogues/AttachFileModeForm.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>

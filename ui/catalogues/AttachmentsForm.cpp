@@ -1,4 +1,4 @@
-#include "ui/AttachmentsForm.h"
+#include "ui/catalogues/AttachmentsForm.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -25,18 +25,18 @@
 
 #include "catalogues/AttachmentNames.h"
 #include "catalogues/WebPageTitle.h"
-#include "shell/Desktop.h"
-#include "shell/Stores.h"
-#include "storage/FileSystemSetup.h"
+#include "servicebook/Stores.h"
+#include "settings/Desktop.h"
 #include "storage/Codec.h"
 #include "storage/File.h"
+#include "storage/FileSystemSetup.h"
 #include "storage/Notifier.h"
 #include "storage/RealFileSystem.h"
 #include "storage/TextUtils.h"
-#include "ui/AttachFileModeForm.h"
-#include "ui/DialogParts.h"
-#include "ui/MemoText.h"
-#include "ui/ZmenaForm.h"
+#include "ui/catalogues/AttachFileModeForm.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/MemoText.h"
+#include "ui/common/ZmenaForm.h"
 
 namespace {
 

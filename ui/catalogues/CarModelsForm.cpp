@@ -1,6 +1,6 @@
-#include "ui/CarModelsForm.h"
+#include "ui/catalogues/CarModelsForm.h"
 
-#include "ui/ScreenFit.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,11 +16,11 @@
 #include <QVBoxLayout>
 
 #include "catalogues/EntryPicture.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/Notifier.h"
 #include "storage/Picture.h"
-#include "ui/CatalogueListDelegate.h"
-#include "ui/DialogParts.h"
+#include "ui/catalogues/CatalogueListDelegate.h"
+#include "ui/common/DialogParts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/CatalogueDialogs.h"
+#include "ui/catalogues/CatalogueDialogs.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/CatalogueListDelegate.h"
+#include "ui/catalogues/CatalogueListDelegate.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ui/ContactDetail.h"
+#include "ui/catalogues/ContactDetail.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,10 +18,10 @@
 #include "servicebook/CustomerHistory.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
-#include "ui/ContactLinks.h"
-#include "ui/CustomerHistoryPanel.h"
-#include "ui/DialogParts.h"
-#include "ui/ScreenFit.h"
+#include "ui/catalogues/ContactLinks.h"
+#include "ui/catalogues/CustomerHistoryPanel.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/ScreenFit.h"
 
 namespace {
 

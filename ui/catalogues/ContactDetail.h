@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "catalogues/ContactFields.h"
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 
 class QLineEdit;
 class TCustomCarDb;

@@ -1,11 +1,11 @@
-#include "ui/ContactLinks.h"
+#include "ui/catalogues/ContactLinks.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
 #include "catalogues/Contacts.h"
 #include "exchange/WebService.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 
 void ShowAddressOnMap(const std::string& address) {
   // The address is already encoded; take it byte for byte.

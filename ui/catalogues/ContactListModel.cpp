@@ -1,4 +1,4 @@
-#include "ui/ContactListModel.h"
+#include "ui/catalogues/ContactListModel.h"
 
 int TContactListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : list_.RowCount(); }
 

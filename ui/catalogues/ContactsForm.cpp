@@ -1,4 +1,4 @@
-#include "ui/ContactsForm.h"
+#include "ui/catalogues/ContactsForm.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,16 +9,16 @@
 #include <QVBoxLayout>
 
 #include "catalogues/ContactFields.h"
-#include "catalogues/ContactListPrint.h"
 #include "catalogues/Contacts.h"
+#include "documents/ContactListPrint.h"
 #include "servicebook/CustomerHistory.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
-#include "ui/BackgroundTableView.h"
-#include "ui/ContactDetail.h"
-#include "ui/ContactLinks.h"
-#include "ui/ContactListModel.h"
-#include "ui/QtPrintCanvas.h"
+#include "ui/catalogues/ContactDetail.h"
+#include "ui/catalogues/ContactLinks.h"
+#include "ui/catalogues/ContactListModel.h"
+#include "ui/common/BackgroundTableView.h"
+#include "ui/common/QtPrintCanvas.h"
 
 TcontactsForm::TcontactsForm(TCustomDb& customers, TCustomCarDb& cars, QWidget* parent)
     : QDialog(parent), customers_(customers), cars_(cars) {

@@ -1,4 +1,4 @@
-#include "ui/CustomerHistoryPanel.h"
+#include "ui/catalogues/CustomerHistoryPanel.h"
 
 #include <QAbstractTableModel>
 #include <QBrush>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "storage/NumberText.h"
-#include "ui/DialogParts.h"
+#include "ui/common/DialogParts.h"
 
 // Rows of texts for the three tables; texts are turned into QStrings only
 // for the rows the view draws, so a customer with thousands of jobs opens

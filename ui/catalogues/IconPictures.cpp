@@ -1,4 +1,4 @@
-#include "ui/IconPictures.h"
+#include "ui/catalogues/IconPictures.h"
 
 #include <QImageReader>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "ui/IconsForm.h"
+#include "ui/catalogues/IconsForm.h"
 
 #include <QAbstractListModel>
 #include <QColorDialog>
@@ -11,12 +11,12 @@
 #include <QVBoxLayout>
 
 #include "catalogues/Icons.h"
-#include "shell/Desktop.h"
+#include "settings/Desktop.h"
 #include "storage/Notifier.h"
 #include "storage/Picture.h"
-#include "ui/DialogParts.h"
-#include "ui/IconPictures.h"
-#include "ui/ReusedDialog.h"
+#include "ui/catalogues/IconPictures.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/ReusedDialog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/VinManagerForm.h"
+#include "ui/catalogues/VinManagerForm.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
-#include "ui/AfterFirstPaint.h"
+#include "ui/common/AfterFirstPaint.h"
 
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
-#include "ui/SlotGuard.h"
+#include "ui/common/SlotGuard.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QListView>
 
-#include "ui/BackgroundTableView.h"
+#include "ui/common/BackgroundTableView.h"
 
 class TBackgroundListView : public TBackgroundView<QListView> {
  public:

@@ -1,4 +1,4 @@
-#include "ui/BackgroundTableView.h"
+#include "ui/common/BackgroundTableView.h"
 
 #include <QPainter>
 

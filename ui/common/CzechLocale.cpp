@@ -1,4 +1,4 @@
-#include "ui/CzechLocale.h"
+#include "ui/common/CzechLocale.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "ui/DesktopLaunch.h"
+#include "ui/common/DesktopLaunch.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "ui/DialogParts.h"
+#include "ui/common/DialogParts.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/ElidedLabel.h"
+#include "ui/common/ElidedLabel.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/ExecAndWaitForm.h"
+#include "ui/common/ExecAndWaitForm.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "ui/HelpKey.h"
+#include "ui/common/HelpKey.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QUrl>
 #include <QWidget>
 
-#include "shell/Desktop.h"
+#include "settings/Desktop.h"
 #include "shell/Help.h"
 #include "storage/Notifier.h"
 

@@ -1,4 +1,4 @@
-#include "ui/MemoText.h"
+#include "ui/common/MemoText.h"
 
 QString ToMemoText(const std::string& text) {
   QString s = QString::fromStdString(text);

@@ -1,4 +1,4 @@
-#include "ui/QtDesktop.h"
+#include "ui/common/QtDesktop.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "storage/Notifier.h"
-#include "ui/DesktopLaunch.h"
+#include "ui/common/DesktopLaunch.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/Desktop.h"
+#include "settings/Desktop.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "ui/QtGraphCanvas.h"
+#include "ui/common/QtGraphCanvas.h"
 
 #include <QFontMetrics>
 

@@ -1,4 +1,4 @@
-#include "ui/QtNotifier.h"
+#include "ui/common/QtNotifier.h"
 
 #include <QAbstractButton>
 #include <QApplication>

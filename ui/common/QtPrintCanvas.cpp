@@ -1,4 +1,4 @@
-#include "ui/QtPrintCanvas.h"
+#include "ui/common/QtPrintCanvas.h"
 
 #include <QFontMetrics>
 #include <QPrintDialog>
@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "storage/Notifier.h"
-#include "ui/QtGraphCanvas.h"
+#include "ui/common/QtGraphCanvas.h"
 
 TQtPrintCanvas::TQtPrintCanvas(QPrinter& printer, const QImage& printLogo, const QImage& pagePicture)
     : printer_(printer), printLogo_(printLogo), pagePicture_(pagePicture) {

@@ -1,4 +1,4 @@
-#include "ui/ScreenFit.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/SelectItems.h"
+#include "ui/common/SelectItems.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

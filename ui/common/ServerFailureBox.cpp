@@ -1,4 +1,4 @@
-#include "ui/ServerFailureBox.h"
+#include "ui/common/ServerFailureBox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 #include "storage/ServerTable.h"
-#include "ui/QtNotifier.h"
+#include "ui/common/QtNotifier.h"
 
 TServerStartChoice AskServerUnreachable(QWidget* parent, const std::string& message) {
   QMessageBox box(parent);

@@ -1,4 +1,4 @@
-#include "ui/TimeLineEdit.h"
+#include "ui/common/TimeLineEdit.h"
 
 #include <QFocusEvent>
 #include <QRegularExpression>

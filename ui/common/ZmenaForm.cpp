@@ -1,4 +1,4 @@
-#include "ui/ZmenaForm.h"
+#include "ui/common/ZmenaForm.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "servicebook/CarInfo.h"
-#include "ui/MemoText.h"
+#include "ui/common/MemoText.h"
 
 TZmenaForm::TZmenaForm(const std::string& title, const std::string& text, bool readOnly, QWidget* parent)
     : QDialog(parent) {

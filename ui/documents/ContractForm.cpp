@@ -1,4 +1,4 @@
-#include "ui/ContractForm.h"
+#include "ui/documents/ContractForm.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -12,12 +12,12 @@
 #include "documents/DocumentStore.h"
 #include "documents/PdfConversion.h"
 #include "storage/Notifier.h"
-#include "ui/DocumentListForm.h"
-#include "ui/DocumentNumberBox.h"
-#include "ui/DocumentWindowLoop.h"
-#include "ui/MemoText.h"
-#include "ui/QtDates.h"
-#include "ui/TimeLineEdit.h"
+#include "ui/common/MemoText.h"
+#include "ui/common/QtDates.h"
+#include "ui/common/TimeLineEdit.h"
+#include "ui/documents/DocumentListForm.h"
+#include "ui/documents/DocumentNumberBox.h"
+#include "ui/documents/DocumentWindowLoop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/DocumentListForm.h"
+#include "ui/documents/DocumentListForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,13 +21,13 @@
 #include "documents/DocumentStore.h"
 #include "documents/IsdocExport.h"
 #include "documents/PdfConversion.h"
+#include "servicebook/RecordPayment.h"
+#include "servicebook/Stores.h"
 #include "storage/Collation.h"
 #include "storage/FileSystemSetup.h"
-#include "servicebook/RecordPayment.h"
-#include "shell/Stores.h"
-#include "storage/NumberText.h"
 #include "storage/Notifier.h"
-#include "ui/DialogParts.h"
+#include "storage/NumberText.h"
+#include "ui/common/DialogParts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/DocumentNumberBox.h"
+#include "ui/documents/DocumentNumberBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/DocumentServices.h"
+#include "ui/documents/DocumentServices.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -6,9 +6,9 @@
 
 #include "documents/RecordDocuments.h"
 #include "documents/SupplierCheck.h"
-#include "ui/ContractForm.h"
-#include "ui/InvoiceForm.h"
-#include "ui/QtNotifier.h"
+#include "ui/common/QtNotifier.h"
+#include "ui/documents/ContractForm.h"
+#include "ui/documents/InvoiceForm.h"
 
 void AddDocumentServices(TRecordWindowServices& services) {
   services.editDocument = [](QWidget* parent, const Tautomobil& vehicle, const TContactRecord& owner,

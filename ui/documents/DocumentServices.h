@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "ui/AutoFormServices.h"
+#include "ui/servicebook/AutoFormServices.h"
 
 void AddDocumentServices(TRecordWindowServices& services);
 

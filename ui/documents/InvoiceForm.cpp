@@ -1,4 +1,4 @@
-#include "ui/InvoiceForm.h"
+#include "ui/documents/InvoiceForm.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,10 +19,10 @@
 #include "documents/DocumentStore.h"
 #include "documents/PdfConversion.h"
 #include "storage/Notifier.h"
-#include "ui/DocumentListForm.h"
-#include "ui/DocumentNumberBox.h"
-#include "ui/DocumentWindowLoop.h"
-#include "ui/QtDates.h"
+#include "ui/common/QtDates.h"
+#include "ui/documents/DocumentListForm.h"
+#include "ui/documents/DocumentNumberBox.h"
+#include "ui/documents/DocumentWindowLoop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/BackupForm.h"
+#include "ui/exchange/BackupForm.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -16,14 +16,14 @@
 
 #include "exchange/BackupLog.h"
 #include "exchange/BackupRun.h"
-#include "shell/Config.h"
-#include "shell/Desktop.h"
+#include "settings/Config.h"
+#include "settings/Desktop.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/TextUtils.h"
-#include "ui/RepaintPump.h"
+#include "ui/common/RepaintPump.h"
 
 namespace {
 

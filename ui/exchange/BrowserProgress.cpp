@@ -1,4 +1,4 @@
-#include "ui/BrowserProgress.h"
+#include "ui/exchange/BrowserProgress.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "ui/CgarvFileForm.h"
+#include "ui/exchange/CgarvFileForm.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/ReusedDialog.h"
+#include "ui/common/ReusedDialog.h"
 
 namespace {
 

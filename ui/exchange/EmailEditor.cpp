@@ -1,4 +1,4 @@
-#include "ui/EmailEditor.h"
+#include "ui/exchange/EmailEditor.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "storage/Notifier.h"
-#include "ui/MemoText.h"
-#include "ui/ReusedDialog.h"
+#include "ui/common/MemoText.h"
+#include "ui/common/ReusedDialog.h"
 
 TfEmailEditor::TfEmailEditor(QWidget* parent) : QDialog(parent) {
   setObjectName("fEmailEditor");

@@ -1,4 +1,4 @@
-#include "ui/ImportForm.h"
+#include "ui/exchange/ImportForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,13 +16,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "shell/Config.h"
-#include "shell/Desktop.h"
+#include "settings/Config.h"
+#include "settings/Desktop.h"
 #include "storage/DateTime.h"
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/TextUtils.h"
-#include "ui/DialogParts.h"
+#include "ui/common/DialogParts.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "ui/WebServiceUi.h"
+#include "ui/exchange/WebServiceUi.h"
 
 #include <QApplication>
 
-#include "ui/BrowserProgress.h"
-#include "ui/EmailEditor.h"
-#include "ui/ReusedDialog.h"
+#include "ui/common/ReusedDialog.h"
+#include "ui/exchange/BrowserProgress.h"
+#include "ui/exchange/EmailEditor.h"
 
 void TQtWebServiceUi::ShowProgress(const std::string& activity) {
   if (!progress_) progress_ = new TfBrowserProgress(parent_);

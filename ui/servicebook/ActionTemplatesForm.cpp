@@ -1,4 +1,4 @@
-#include "ui/ActionTemplatesForm.h"
+#include "ui/servicebook/ActionTemplatesForm.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "servicebook/ActivityImport.h"
-#include "shell/Config.h"
-#include "shell/SettingsSections.h"
+#include "settings/Config.h"
+#include "settings/SettingsSections.h"
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/TextUtils.h"

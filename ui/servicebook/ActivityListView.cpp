@@ -1,4 +1,4 @@
-#include "ui/ActivityListView.h"
+#include "ui/servicebook/ActivityListView.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -14,9 +14,9 @@
 
 #include "servicebook/RecordEditor.h"
 #include "storage/Picture.h"
-#include "ui/DialogParts.h"
-#include "ui/IconPictures.h"
-#include "ui/MemoText.h"
+#include "ui/catalogues/IconPictures.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/MemoText.h"
 
 namespace {
 

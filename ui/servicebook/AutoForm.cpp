@@ -1,4 +1,4 @@
-#include "ui/AutoForm.h"
+#include "ui/servicebook/AutoForm.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,16 +17,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "servicebook/Activities.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
+#include "storage/Activities.h"
 #include "storage/CarDb.h"
 #include "storage/Log.h"
 #include "storage/NumberText.h"
 #include "storage/RecDb.h"
-#include "ui/BackgroundTableView.h"
-#include "ui/ElidedLabel.h"
-#include "ui/MemoText.h"
-#include "ui/RecordListModel.h"
+#include "ui/common/BackgroundTableView.h"
+#include "ui/common/ElidedLabel.h"
+#include "ui/common/MemoText.h"
+#include "ui/servicebook/RecordListModel.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "servicebook/RecordList.h"
 #include "servicebook/VehicleSave.h"
 #include "storage/Vehicle.h"
-#include "ui/AutoFormServices.h"
+#include "ui/servicebook/AutoFormServices.h"
 
 class QGroupBox;
 class QLabel;

@@ -14,26 +14,26 @@
 #include <exception>
 
 #include "catalogues/Contacts.h"
-#include "shell/Config.h"
-#include "shell/Desktop.h"
+#include "servicebook/Stk.h"
+#include "servicebook/VehicleSave.h"
+#include "settings/Config.h"
+#include "settings/Desktop.h"
 #include "storage/CarDb.h"
 #include "storage/DateText.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/RecDb.h"
-#include "servicebook/Stk.h"
-#include "servicebook/VehicleSave.h"
-#include "ui/AutoForm.h"
+#include "ui/servicebook/AutoForm.h"
 
 #include "servicebook/UnsavedChanges.h"
 #include "storage/ServerConnection.h"
 #include "storage/ServerTable.h"
-#include "ui/ServerFailureBox.h"
-#include "ui/BackgroundTableView.h"
-#include "ui/DialogParts.h"
-#include "ui/MemoText.h"
-#include "ui/RecordListModel.h"
+#include "ui/common/BackgroundTableView.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/MemoText.h"
+#include "ui/common/ServerFailureBox.h"
+#include "ui/servicebook/RecordListModel.h"
 
 namespace {
 

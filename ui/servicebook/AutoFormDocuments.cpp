@@ -7,11 +7,11 @@
 #include "documents/DocumentIssue.h"
 #include "documents/DocumentRecords.h"
 #include "documents/RecordDocuments.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
-#include "ui/AutoForm.h"
+#include "ui/servicebook/AutoForm.h"
 
 void TAutoForm::ShowDocumentsPanel(const Tzaznam* selected) {
   const auto views = RecordDocumentsView(selected, Config().taxpaid);

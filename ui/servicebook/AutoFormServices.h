@@ -9,8 +9,8 @@
 #include <string>
 
 #include "catalogues/ContactRecord.h"
+#include "documents/ServiceBookOutput.h"
 #include "servicebook/Stk.h"
-#include "servicebook/ServiceBookOutput.h"
 #include "storage/ServiceRecord.h"
 #include "storage/Vehicle.h"
 

@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-#include "ui/AutoFormServices.h"
+#include "ui/servicebook/AutoFormServices.h"
 
 class QWidget;
 struct TStoreSet;

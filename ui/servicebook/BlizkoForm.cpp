@@ -1,4 +1,4 @@
-#include "ui/BlizkoForm.h"
+#include "ui/servicebook/BlizkoForm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,12 +15,12 @@
 #include <set>
 
 #include "servicebook/ReminderActions.h"
-#include "shell/Config.h"
-#include "shell/Stores.h"
-#include "ui/DialogParts.h"
-#include "ui/ReminderListModel.h"
-#include "ui/SlotGuard.h"
-#include "ui/StatisticsWidgets.h"
+#include "servicebook/Stores.h"
+#include "settings/Config.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/SlotGuard.h"
+#include "ui/servicebook/ReminderListModel.h"
+#include "ui/statistics/StatisticsWidgets.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/CarInfoForm.h"
+#include "ui/servicebook/CarInfoForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

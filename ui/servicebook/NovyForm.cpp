@@ -1,4 +1,4 @@
-#include "ui/NovyForm.h"
+#include "ui/servicebook/NovyForm.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "servicebook/DuplicateVehicles.h"
+#include "servicebook/Stores.h"
 #include "servicebook/VehicleVin.h"
-#include "shell/Stores.h"
-#include "ui/MemoText.h"
+#include "ui/common/MemoText.h"
 
 namespace {
 

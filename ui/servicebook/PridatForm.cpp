@@ -1,4 +1,4 @@
-#include "ui/PridatForm.h"
+#include "ui/servicebook/PridatForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,23 +25,23 @@
 
 #include "catalogues/Icons.h"
 #include "servicebook/ActivityImport.h"
+#include "settings/Config.h"
 #include "shell/CalendarEvent.h"
-#include "shell/Config.h"
 #include "shell/ExternalPrograms.h"
 #include "storage/Log.h"
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/Picture.h"
-#include "ui/ActionTemplatesForm.h"
-#include "ui/ActivityListView.h"
-#include "ui/DialogParts.h"
-#include "ui/ElidedLabel.h"
-#include "ui/IconPictures.h"
-#include "ui/IconsForm.h"
-#include "ui/MemoText.h"
-#include "ui/ReusedDialog.h"
-#include "ui/ScreenFit.h"
-#include "ui/SelectItems.h"
+#include "ui/catalogues/IconPictures.h"
+#include "ui/catalogues/IconsForm.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/ElidedLabel.h"
+#include "ui/common/MemoText.h"
+#include "ui/common/ReusedDialog.h"
+#include "ui/common/ScreenFit.h"
+#include "ui/common/SelectItems.h"
+#include "ui/servicebook/ActionTemplatesForm.h"
+#include "ui/servicebook/ActivityListView.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/RecordListModel.h"
+#include "ui/servicebook/RecordListModel.h"
 
 #include <QColor>
 

@@ -1,4 +1,4 @@
-#include "ui/RecordSearchForm.h"
+#include "ui/servicebook/RecordSearchForm.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -18,13 +18,13 @@
 #include <QVBoxLayout>
 
 #include "servicebook/RecordList.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/Log.h"
 #include "storage/NumberText.h"
 #include "storage/TextUtils.h"
-#include "ui/DialogParts.h"
-#include "ui/QtDates.h"
-#include "ui/ScreenFit.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/QtDates.h"
+#include "ui/common/ScreenFit.h"
 
 namespace {
 // How long the user pauses typing before the search starts.

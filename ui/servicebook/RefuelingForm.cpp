@@ -1,4 +1,4 @@
-#include "ui/RefuelingForm.h"
+#include "ui/servicebook/RefuelingForm.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/DialogParts.h"
-#include "ui/ReusedDialog.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/ReusedDialog.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ui/ReminderListModel.h"
+#include "ui/servicebook/ReminderListModel.h"
 
 #include <QColor>
 #include <algorithm>
 
-#include "ui/DialogParts.h"
+#include "ui/common/DialogParts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/ServiceBookCommands.h"
+#include "ui/servicebook/ServiceBookCommands.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -7,11 +7,11 @@
 #include "exchange/IdentityHash.h"
 #include "exchange/SendRecords.h"
 #include "exchange/WebService.h"
-#include "shell/Config.h"
-#include "shell/Desktop.h"
+#include "settings/Config.h"
+#include "settings/Desktop.h"
 #include "storage/Notifier.h"
-#include "ui/QtPrintCanvas.h"
-#include "ui/SelectItems.h"
+#include "ui/common/QtPrintCanvas.h"
+#include "ui/common/SelectItems.h"
 
 namespace {
 

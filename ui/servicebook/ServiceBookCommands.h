@@ -6,7 +6,7 @@
 #include <QImage>
 #include <functional>
 
-#include "ui/AutoFormServices.h"
+#include "ui/servicebook/AutoFormServices.h"
 
 class QPrinter;
 

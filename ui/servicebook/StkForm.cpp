@@ -1,4 +1,4 @@
-#include "ui/StkForm.h"
+#include "ui/servicebook/StkForm.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "storage/DateText.h"
-#include "ui/QtDates.h"
+#include "ui/common/QtDates.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/TripForm.h"
+#include "ui/servicebook/TripForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "ui/DialogParts.h"
-#include "ui/MemoText.h"
-#include "ui/ReusedDialog.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/MemoText.h"
+#include "ui/common/ReusedDialog.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "ui/VehicleFormWiring.h"
+#include "ui/servicebook/VehicleFormWiring.h"
 
 #include "catalogues/CatalogueQueries.h"
 #include "catalogues/Contacts.h"
 #include "catalogues/VinPatterns.h"
 #include "exchange/WebService.h"
-#include "shell/Config.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
+#include "settings/Config.h"
 #include "storage/Log.h"
 #include "storage/NumberText.h"
-#include "ui/AddEngineForm.h"
-#include "ui/AddManufForm.h"
-#include "ui/AddModelForm.h"
-#include "ui/ContactsForm.h"
+#include "ui/catalogues/AddEngineForm.h"
+#include "ui/catalogues/AddManufForm.h"
+#include "ui/catalogues/AddModelForm.h"
+#include "ui/catalogues/ContactsForm.h"
 
 namespace {
 

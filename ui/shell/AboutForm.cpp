@@ -1,4 +1,4 @@
-#include "ui/AboutForm.h"
+#include "ui/shell/AboutForm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "ui/CarWindows.h"
+#include "ui/shell/CarWindows.h"
 
 #include <QPointer>
 #include <vector>
 
-#include "ui/AutoForm.h"
+#include "ui/servicebook/AutoForm.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "ui/AutoFormServices.h"
+#include "ui/servicebook/AutoFormServices.h"
 
 class QWidget;
 class TAutoForm;

@@ -1,4 +1,4 @@
-#include "ui/CommandIcons.h"
+#include "ui/shell/CommandIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
-#include "ui/ConfigWindow.h"
+#include "ui/shell/ConfigWindow.h"
 
-#include "shell/CompanyDetails.h"
-#include "shell/SettingLimits.h"
-#include "ui/SlotGuard.h"
+#include "settings/CompanyDetails.h"
+#include "settings/SettingLimits.h"
+#include "ui/common/SlotGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>

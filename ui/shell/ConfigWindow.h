@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/Config.h"
-#include "ui/ServerConnectionForm.h"
+#include "settings/Config.h"
+#include "ui/shell/ServerConnectionForm.h"
 
 class QCheckBox;
 class QComboBox;

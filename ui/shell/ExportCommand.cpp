@@ -1,11 +1,11 @@
-#include "ui/ExportCommand.h"
+#include "ui/shell/ExportCommand.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QProgressDialog>
 
+#include "settings/Desktop.h"
 #include "shell/DatabaseExport.h"
-#include "shell/Desktop.h"
 #include "storage/Notifier.h"
 
 bool RunDatabaseExport(TStoreSet& stores, const TVatSettings& vat, QWidget* parent, const std::string& given) {

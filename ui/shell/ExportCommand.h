@@ -3,7 +3,7 @@
 // (shell/DatabaseExport.h) while a progress window shows how far it got, and
 // says how it went.
 
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 
 class QWidget;
 struct TStoreSet;

@@ -1,4 +1,4 @@
-#include "ui/HlavniForm.h"
+#include "ui/shell/HlavniForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,9 +11,9 @@
 
 #include "storage/Notifier.h"
 #include "storage/Picture.h"
-#include "ui/CommandIcons.h"
-#include "ui/ScreenFit.h"
 #include "storage/Version.h"
+#include "ui/common/ScreenFit.h"
+#include "ui/shell/CommandIcons.h"
 
 THlavniForm::THlavniForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName("THlavniForm");

@@ -1,4 +1,4 @@
-#include "ui/PasswordPrompt.h"
+#include "ui/shell/PasswordPrompt.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

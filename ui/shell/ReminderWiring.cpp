@@ -1,8 +1,8 @@
-#include "ui/ReminderWiring.h"
+#include "ui/shell/ReminderWiring.h"
 
 #include "exchange/WebService.h"
-#include "ui/AutoForm.h"
-#include "ui/CarWindows.h"
+#include "ui/servicebook/AutoForm.h"
+#include "ui/shell/CarWindows.h"
 
 TReminderServices ProgramReminderServices() {
   TReminderServices services;

@@ -1,16 +1,16 @@
-#include "ui/SeatChangeListener.h"
+#include "ui/shell/SeatChangeListener.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
 #include <exception>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/Log.h"
 #include "storage/ServerConnection.h"
-#include "ui/AutoForm.h"
-#include "ui/BlizkoForm.h"
-#include "ui/CarWindows.h"
-#include "ui/VehicleListPanel.h"
+#include "ui/servicebook/AutoForm.h"
+#include "ui/servicebook/BlizkoForm.h"
+#include "ui/shell/CarWindows.h"
+#include "ui/shell/VehicleListPanel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/ServerConnectionForm.h"
+#include "ui/shell/ServerConnectionForm.h"
 
 #include <QHBoxLayout>
 #include <QDialogButtonBox>
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "storage/Notifier.h"
-#include "ui/SlotGuard.h"
+#include "ui/common/SlotGuard.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "shell/ServerSettings.h"
+#include "settings/ServerSettings.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "ui/ServerImportForm.h"
+#include "ui/shell/ServerImportForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "shell/ServerStart.h"
 #include "shell/ServerTransfer.h"
 #include "storage/FileSystemSetup.h"
@@ -21,8 +21,8 @@
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/ServerConnection.h"
-#include "ui/RepaintPump.h"
-#include "ui/SlotGuard.h"
+#include "ui/common/RepaintPump.h"
+#include "ui/common/SlotGuard.h"
 
 namespace {
 

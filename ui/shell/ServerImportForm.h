@@ -7,8 +7,8 @@
 #include <QDialog>
 #include <string>
 
-#include "shell/ServerSettings.h"
-#include "ui/ServerConnectionForm.h"
+#include "settings/ServerSettings.h"
+#include "ui/shell/ServerConnectionForm.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "ui/VehicleListModel.h"
+#include "ui/shell/VehicleListModel.h"
 
 #include <QColor>
 

@@ -1,4 +1,4 @@
-#include "ui/VehicleListPanel.h"
+#include "ui/shell/VehicleListPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "catalogues/ContactRecord.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "shell/VehicleInfoText.h"
 #include "shell/VehicleRemoval.h"
 #include "storage/Notifier.h"
-#include "ui/ContactLinks.h"
-#include "ui/VehicleListModel.h"
+#include "ui/catalogues/ContactLinks.h"
+#include "ui/shell/VehicleListModel.h"
 
 namespace {
 

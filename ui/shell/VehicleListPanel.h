@@ -17,8 +17,8 @@
 
 #include "shell/RecordInfoThread.h"
 #include "shell/VehicleList.h"
-#include "ui/BackgroundListView.h"
-#include "ui/BackgroundTableView.h"
+#include "ui/common/BackgroundListView.h"
+#include "ui/common/BackgroundTableView.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,10 +1,10 @@
-#include "ui/VehicleListPrint.h"
+#include "ui/shell/VehicleListPrint.h"
 
 #include <QPrinter>
 
 #include "shell/VehicleList.h"
 #include "storage/Notifier.h"
-#include "ui/QtPrintCanvas.h"
+#include "ui/common/QtPrintCanvas.h"
 
 bool ConfirmVehicleListPrint(const TVehicleList& list) {
   if (list.Filter().search.empty()) return true;

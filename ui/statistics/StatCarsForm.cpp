@@ -1,4 +1,4 @@
-#include "ui/StatCarsForm.h"
+#include "ui/statistics/StatCarsForm.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -12,10 +12,10 @@
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/TextUtils.h"
-#include "ui/QtGraphCanvas.h"
-#include "ui/DialogParts.h"
-#include "ui/SlotGuard.h"
-#include "ui/StatisticsWidgets.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/QtGraphCanvas.h"
+#include "ui/common/SlotGuard.h"
+#include "ui/statistics/StatisticsWidgets.h"
 
 namespace {
 constexpr int kGroupColumnMaxWidth = 360;

@@ -1,4 +1,4 @@
-#include "ui/StatCarsSetupForm.h"
+#include "ui/statistics/StatCarsSetupForm.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "storage/Notifier.h"
-#include "ui/SlotGuard.h"
-#include "ui/StatisticsWidgets.h"
+#include "ui/common/SlotGuard.h"
+#include "ui/statistics/StatisticsWidgets.h"
 
 TfStatCarsSetup::TfStatCarsSetup(QWidget* parent) : QDialog(parent) {
   setObjectName("TfStatCarsSetup");

@@ -1,4 +1,4 @@
-#include "ui/StatDailyForm.h"
+#include "ui/statistics/StatDailyForm.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
@@ -21,10 +21,10 @@
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/TextUtils.h"
-#include "ui/QtGraphCanvas.h"
-#include "ui/QtPrintCanvas.h"
-#include "ui/SlotGuard.h"
-#include "ui/StatisticsWidgets.h"
+#include "ui/common/QtGraphCanvas.h"
+#include "ui/common/QtPrintCanvas.h"
+#include "ui/common/SlotGuard.h"
+#include "ui/statistics/StatisticsWidgets.h"
 
 namespace {
 

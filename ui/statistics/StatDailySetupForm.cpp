@@ -1,4 +1,4 @@
-#include "ui/StatDailySetupForm.h"
+#include "ui/statistics/StatDailySetupForm.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "statistics/Periods.h"
-#include "ui/StatisticsWidgets.h"
+#include "ui/statistics/StatisticsWidgets.h"
 
 QDate ToQDate(TDateTime date) {
   const TDateParts p = DecodeDate(date);

@@ -1,4 +1,4 @@
-#include "ui/StatisticsWidgets.h"
+#include "ui/statistics/StatisticsWidgets.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "ui/SlotGuard.h"
+#include "ui/common/SlotGuard.h"
 
 void SetUpResultList(QTableView* list) {
   list->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -16,15 +16,15 @@
 
 #include "catalogues/AttachmentNames.h"
 #include "catalogues/Contacts.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/Codec.h"
 #include "tests/support/RecordingDesktop.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/AttachFileModeForm.h"
-#include "ui/AttachmentsForm.h"
-#include "ui/ContactDetail.h"
+#include "ui/catalogues/AttachFileModeForm.h"
+#include "ui/catalogues/AttachmentsForm.h"
+#include "ui/catalogues/ContactDetail.h"
 
 namespace {
 

@@ -14,16 +14,16 @@
 #include "catalogues/CatalogueQueries.h"
 #include "catalogues/StartingCatalogue.h"
 #include "catalogues/VinPatterns.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/FileSystemSetup.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/AddEngineForm.h"
-#include "ui/AddManufForm.h"
-#include "ui/AddModelForm.h"
-#include "ui/CarModelsForm.h"
-#include "ui/VinManagerForm.h"
+#include "ui/catalogues/AddEngineForm.h"
+#include "ui/catalogues/AddManufForm.h"
+#include "ui/catalogues/AddModelForm.h"
+#include "ui/catalogues/CarModelsForm.h"
+#include "ui/catalogues/VinManagerForm.h"
 
 namespace {
 

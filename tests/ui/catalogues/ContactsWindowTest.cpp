@@ -13,16 +13,16 @@
 #include <QTimer>
 
 #include "catalogues/Contacts.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/DateText.h"
-#include "tests/support/StoreFixtures.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/StoreFixtures.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/BackgroundTableView.h"
-#include "ui/ContactDetail.h"
-#include "ui/ContactsForm.h"
-#include "ui/CustomerHistoryPanel.h"
+#include "ui/catalogues/ContactDetail.h"
+#include "ui/catalogues/ContactsForm.h"
+#include "ui/catalogues/CustomerHistoryPanel.h"
+#include "ui/common/BackgroundTableView.h"
 
 namespace {
 

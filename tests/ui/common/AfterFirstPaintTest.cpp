@@ -7,7 +7,7 @@
 
 #include "tests/support/RecordingNotifier.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/AfterFirstPaint.h"
+#include "ui/common/AfterFirstPaint.h"
 
 namespace {
 

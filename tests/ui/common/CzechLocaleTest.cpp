@@ -4,7 +4,7 @@
 #include <QLocale>
 
 #include "tests/ui/TestApplication.h"
-#include "ui/CzechLocale.h"
+#include "ui/common/CzechLocale.h"
 
 // Qt's own dialogs speak Czech whatever the host's language.
 TEST(CzechLocale, QtDialogsAreTranslated) {

@@ -6,8 +6,8 @@
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/DesktopLaunch.h"
-#include "ui/QtDesktop.h"
+#include "ui/common/DesktopLaunch.h"
+#include "ui/common/QtDesktop.h"
 
 // An opener that fails at once is a refusal (a reminder must not count as
 // mailed); one that succeeds, or is still running when we stop waiting, took

@@ -14,11 +14,11 @@
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/AboutForm.h"
-#include "ui/HelpKey.h"
-#include "ui/StkForm.h"
-#include "ui/SelectItems.h"
-#include "ui/ZmenaForm.h"
+#include "ui/common/HelpKey.h"
+#include "ui/common/SelectItems.h"
+#include "ui/common/ZmenaForm.h"
+#include "ui/servicebook/StkForm.h"
+#include "ui/shell/AboutForm.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 
 #include "tests/ui/TestApplication.h"
 #include "tests/ui/WindowTestHelpers.h"
-#include "ui/QtNotifier.h"
+#include "ui/common/QtNotifier.h"
 
 namespace {
 

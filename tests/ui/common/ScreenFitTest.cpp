@@ -10,11 +10,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/PridatForm.h"
+#include "ui/servicebook/PridatForm.h"
 
 namespace {
 

@@ -15,18 +15,18 @@
 
 #include "documents/DocumentBuilder.h"
 #include "documents/DocumentStore.h"
-#include "shell/Stores.h"
-#include "tests/support/StoreFixtures.h"
+#include "servicebook/Stores.h"
 #include "storage/FileSystemSetup.h"
 #include "tests/support/DocumentFixture.h"
+#include "tests/support/StoreFixtures.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/ContractForm.h"
-#include "ui/DialogParts.h"
-#include "ui/DocumentListForm.h"
-#include "ui/ExecAndWaitForm.h"
-#include "ui/InvoiceForm.h"
-#include "ui/QtDates.h"
-#include "ui/TimeLineEdit.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/ExecAndWaitForm.h"
+#include "ui/common/QtDates.h"
+#include "ui/common/TimeLineEdit.h"
+#include "ui/documents/ContractForm.h"
+#include "ui/documents/DocumentListForm.h"
+#include "ui/documents/InvoiceForm.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "documents/DocumentRecords.h"
 #include "documents/RecordDocuments.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "tests/support/DocumentFixture.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/AutoForm.h"
-#include "ui/DocumentServices.h"
+#include "ui/documents/DocumentServices.h"
+#include "ui/servicebook/AutoForm.h"
 
 namespace {
 

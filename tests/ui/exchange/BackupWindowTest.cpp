@@ -12,7 +12,7 @@
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/BackupForm.h"
+#include "ui/exchange/BackupForm.h"
 
 namespace {
 

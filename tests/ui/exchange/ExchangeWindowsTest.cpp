@@ -12,18 +12,18 @@
 #include <QTimer>
 
 #include "exchange/ExchangeChanges.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/DateTime.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/BrowserProgress.h"
-#include "ui/CgarvFileForm.h"
-#include "ui/EmailEditor.h"
-#include "ui/QtNotifier.h"
-#include "ui/ServiceBookCommands.h"
-#include "ui/WebServiceUi.h"
+#include "ui/common/QtNotifier.h"
+#include "ui/exchange/BrowserProgress.h"
+#include "ui/exchange/CgarvFileForm.h"
+#include "ui/exchange/EmailEditor.h"
+#include "ui/exchange/WebServiceUi.h"
+#include "ui/servicebook/ServiceBookCommands.h"
 
 namespace {
 

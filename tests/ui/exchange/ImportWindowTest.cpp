@@ -7,12 +7,12 @@
 #include <QTableWidget>
 
 #include "catalogues/Contacts.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/Codec.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/ImportForm.h"
+#include "ui/exchange/ImportForm.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <cstring>
 #include <map>
 
-#include "servicebook/Activities.h"
-#include "shell/Config.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
+#include "settings/Config.h"
+#include "storage/Activities.h"
 #include "storage/Codec.h"
 #include "storage/DateText.h"
 #include "storage/Log.h"
@@ -26,10 +26,10 @@
 #include "tests/support/TestRecords.h"
 #include "tests/ui/TestApplication.h"
 #include "tests/ui/WindowTestHelpers.h"
-#include "ui/AutoForm.h"
-#include "ui/BackgroundTableView.h"
-#include "ui/CarWindows.h"
-#include "ui/RecordListModel.h"
+#include "ui/common/BackgroundTableView.h"
+#include "ui/servicebook/AutoForm.h"
+#include "ui/servicebook/RecordListModel.h"
+#include "ui/shell/CarWindows.h"
 
 namespace {
 

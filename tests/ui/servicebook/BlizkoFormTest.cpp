@@ -8,19 +8,19 @@
 
 #include "exchange/WebService.h"
 #include "servicebook/ReminderActions.h"
-#include "shell/Config.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
+#include "settings/Config.h"
 #include "tests/support/RecordingDesktop.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/StandInWebService.h"
 #include "tests/support/StoreFixtures.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/AutoForm.h"
-#include "ui/BlizkoForm.h"
-#include "ui/CarWindows.h"
-#include "ui/ReminderListModel.h"
-#include "ui/ReminderWiring.h"
+#include "ui/servicebook/AutoForm.h"
+#include "ui/servicebook/BlizkoForm.h"
+#include "ui/servicebook/ReminderListModel.h"
+#include "ui/shell/CarWindows.h"
+#include "ui/shell/ReminderWiring.h"
 
 namespace {
 

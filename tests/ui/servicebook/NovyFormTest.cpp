@@ -14,17 +14,17 @@
 #include <functional>
 
 #include "catalogues/CatalogueStores.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "tests/support/FakeVehicleServices.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
 #include "tests/ui/WindowTestHelpers.h"
-#include "ui/CarInfoForm.h"
-#include "ui/NovyForm.h"
-#include "ui/SelectItems.h"
-#include "ui/VehicleFormWiring.h"
-#include "ui/ZmenaForm.h"
+#include "ui/common/SelectItems.h"
+#include "ui/common/ZmenaForm.h"
+#include "ui/servicebook/CarInfoForm.h"
+#include "ui/servicebook/NovyForm.h"
+#include "ui/servicebook/VehicleFormWiring.h"
 
 namespace {
 

@@ -26,23 +26,23 @@
 #include <functional>
 
 #include "catalogues/Icons.h"
-#include "servicebook/RefuelTrip.h"
 #include "servicebook/ActivityImport.h"
-#include "shell/Config.h"
-#include "storage/IoFaults.h"
+#include "settings/Config.h"
 #include "storage/DateTime.h"
+#include "storage/IoFaults.h"
+#include "storage/RefuelTrip.h"
 #include "tests/support/RecordingDesktop.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
 #include "tests/ui/WindowTestHelpers.h"
-#include "ui/ActionTemplatesForm.h"
-#include "ui/ActivityListView.h"
-#include "ui/IconsForm.h"
-#include "ui/MemoText.h"
-#include "ui/PridatForm.h"
-#include "ui/RefuelingForm.h"
-#include "ui/TripForm.h"
+#include "ui/catalogues/IconsForm.h"
+#include "ui/common/MemoText.h"
+#include "ui/servicebook/ActionTemplatesForm.h"
+#include "ui/servicebook/ActivityListView.h"
+#include "ui/servicebook/PridatForm.h"
+#include "ui/servicebook/RefuelingForm.h"
+#include "ui/servicebook/TripForm.h"
 
 namespace {
 

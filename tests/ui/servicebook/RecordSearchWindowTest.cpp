@@ -9,14 +9,14 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/DateText.h"
 #include "storage/RealFileSystem.h"
 #include "tests/support/StoreFixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/TestApplication.h"
 #include "tests/ui/WindowTestHelpers.h"
-#include "ui/RecordSearchForm.h"
+#include "ui/servicebook/RecordSearchForm.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QPlainTextEdit>
 #include <memory>
 
-#include "shell/Config.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
+#include "settings/Config.h"
 #include "storage/DateTime.h"
 #include "storage/ServerConnection.h"
 #include "tests/support/RecordingNotifier.h"
@@ -17,7 +17,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/ui/TestApplication.h"
 #include "tests/ui/WindowTestHelpers.h"
-#include "ui/AutoForm.h"
+#include "ui/servicebook/AutoForm.h"
 
 namespace {
 

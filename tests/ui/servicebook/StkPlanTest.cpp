@@ -8,10 +8,10 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "servicebook/Activities.h"
 #include "servicebook/Stk.h"
-#include "shell/Config.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
+#include "settings/Config.h"
+#include "storage/Activities.h"
 #include "storage/Codec.h"
 #include "storage/DateText.h"
 #include "storage/Log.h"
@@ -21,9 +21,9 @@
 #include "tests/support/TestRecords.h"
 #include "tests/ui/TestApplication.h"
 #include "tests/ui/WindowTestHelpers.h"
-#include "ui/AutoForm.h"
-#include "ui/StkForm.h"
-#include "ui/QtDates.h"
+#include "ui/common/QtDates.h"
+#include "ui/servicebook/AutoForm.h"
+#include "ui/servicebook/StkForm.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "shell/CompanyDetails.h"
-#include "shell/Config.h"
+#include "settings/CompanyDetails.h"
+#include "settings/Config.h"
 #include "storage/Codec.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
 #include "tests/ui/WindowTestHelpers.h"
-#include "ui/ConfigWindow.h"
+#include "ui/shell/ConfigWindow.h"
 
 TEST(CompanyDetails, OfferedUntilTheWorkshopIsNamed) {
   EXPECT_EQ(ShippedPlaceholder("name"), "<Název Vaší firmy>");

@@ -9,12 +9,12 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/ConfigWindow.h"
-#include "ui/PasswordPrompt.h"
+#include "ui/shell/ConfigWindow.h"
+#include "ui/shell/PasswordPrompt.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "tests/support/RecordingDesktop.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/ExportCommand.h"
+#include "ui/shell/ExportCommand.h"
 
 TEST(ExportCommand, AsksForTheFolderAndReports) {
   TestApplication();

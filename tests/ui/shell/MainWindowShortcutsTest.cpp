@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "tests/ui/TestApplication.h"
-#include "ui/HlavniForm.h"
+#include "ui/shell/HlavniForm.h"
 
 namespace {
 

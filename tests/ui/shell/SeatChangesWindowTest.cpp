@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "servicebook/RecordList.h"
-#include "shell/Config.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
+#include "settings/Config.h"
 #include "storage/DateTime.h"
 #include "storage/ServerConnection.h"
 #include "tests/support/RecordingNotifier.h"
@@ -21,11 +21,11 @@
 #include "tests/support/TestServer.h"
 #include "tests/ui/TestApplication.h"
 #include "tests/ui/WindowTestHelpers.h"
-#include "ui/AutoForm.h"
-#include "ui/BlizkoForm.h"
-#include "ui/CarWindows.h"
-#include "ui/SeatChangeListener.h"
-#include "ui/VehicleListPanel.h"
+#include "ui/servicebook/AutoForm.h"
+#include "ui/servicebook/BlizkoForm.h"
+#include "ui/shell/CarWindows.h"
+#include "ui/shell/SeatChangeListener.h"
+#include "ui/shell/VehicleListPanel.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <thread>
 #include <mutex>
 
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
 #include "tests/ui/WindowTestHelpers.h"
-#include "ui/ConfigWindow.h"
-#include "ui/ServerConnectionForm.h"
-#include "ui/ServerFailureBox.h"
+#include "ui/common/ServerFailureBox.h"
+#include "ui/shell/ConfigWindow.h"
+#include "ui/shell/ServerConnectionForm.h"
 
 namespace {
 

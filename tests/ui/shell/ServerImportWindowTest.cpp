@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <sstream>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/RealFileSystem.h"
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"
@@ -15,7 +15,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/ServerImportForm.h"
+#include "ui/shell/ServerImportForm.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <QListView>
 #include <QMouseEvent>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/VehicleListPanel.h"
+#include "ui/shell/VehicleListPanel.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/VehicleListPrint.h"
+#include "ui/shell/VehicleListPrint.h"
 
 TEST(VehicleListPrint, PrintsTitleCaptionsAndShownRowsToPdf) {
   TestApplication();

@@ -6,12 +6,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/BackgroundTableView.h"
-#include "ui/VehicleListPanel.h"
+#include "ui/common/BackgroundTableView.h"
+#include "ui/shell/VehicleListPanel.h"
 
 namespace {
 

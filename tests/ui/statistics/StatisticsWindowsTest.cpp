@@ -17,10 +17,10 @@
 
 #include "tests/statistics/StatisticsFixture.h"
 #include "tests/ui/TestApplication.h"
-#include "ui/StatCarsForm.h"
-#include "ui/StatCarsSetupForm.h"
-#include "ui/StatDailyForm.h"
-#include "ui/StatDailySetupForm.h"
+#include "ui/statistics/StatCarsForm.h"
+#include "ui/statistics/StatCarsSetupForm.h"
+#include "ui/statistics/StatDailyForm.h"
+#include "ui/statistics/StatDailySetupForm.h"
 
 namespace {
 
