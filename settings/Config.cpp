@@ -357,3 +357,8 @@ bool WriteIniSection(const std::string& section, const std::vector<std::pair<std
   if (!FileSystemsReady()) return false;
   return UpdateIniFile(IniPath(), [&](TIniFile& ini) { ini.ReplaceSection(section, entries); });
 }
+
+void EnsureInstallationName(TConfig& config) {
+  if (!FileSystemsReady()) return;
+  config.userName = EnsureInstallationName(GetVirtualFS().GetRealPath("garvconf.ini"));
+}

@@ -108,6 +108,9 @@ bool SaveConfig(const TConfig& config);
 // Publishes what the data model and the texts read from the settings
 // (rounding of amounts, the currency).
 void ApplyConfig(const TConfig& config);
+// Config's userName becomes the installation name kept in garvconf.ini on
+// the virtual file system (InstallationName.h).
+void EnsureInstallationName(TConfig& config);
 
 // Single keys for other windows; each call opens, uses and closes the file.
 std::string ReadIniText(const std::string& section, const std::string& key, const std::string& fallback);

@@ -2,9 +2,7 @@
 
 #include <random>
 
-#include "settings/Config.h"
 #include "settings/IniFile.h"
-#include "storage/FileSystemSetup.h"
 #include "storage/Log.h"
 
 namespace {
@@ -46,9 +44,4 @@ std::string EnsureInstallationName(const std::string& iniRealPath) {
   name = NewInstallationName();
   StoreInstallationName(iniRealPath, name);
   return name;
-}
-
-void EnsureInstallationName(TConfig& config) {
-  if (!FileSystemsReady()) return;
-  config.userName = EnsureInstallationName(GetVirtualFS().GetRealPath("garvconf.ini"));
 }

@@ -7,8 +7,6 @@
 
 #include <string>
 
-struct TConfig;
-
 // A name as kept: 1 to 18 ASCII letters and digits.
 bool ValidInstallationName(const std::string& name);
 // A new name from random bytes.
@@ -22,7 +20,3 @@ std::string EnsureInstallationName(const std::string& iniRealPath);
 
 // Stores the name in the INI file (false, logged, when it cannot be written).
 bool StoreInstallationName(const std::string& iniRealPath, const std::string& name);
-
-// The same for the program's own settings: Config's userName becomes the
-// installation name of garvconf.ini on the virtual file system.
-void EnsureInstallationName(TConfig& config);

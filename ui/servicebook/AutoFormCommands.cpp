@@ -404,15 +404,6 @@ bool TAutoForm::HasUnsavedChanges() const {
          (simpleMode_ && FromMemoText(mVehicleRecords_->toPlainText()) != vehicle_.comments);
 }
 
-std::string TAutoForm::WriteRefusal() const {
-  if (!cars_.WriteRefusal().empty()) return cars_.WriteRefusal();
-  if (!recordStore_.WriteRefusal().empty()) return recordStore_.WriteRefusal();
-  // Saving would store the part that could be read over the whole text.
-  if (vehicle_.commentsDamaged)
-    return "Poznámky vozidla " + vehicle_.tag + " nelze přečíst celé; vozidlo nelze měnit. Spusťte kontrolu a opravu.";
-  return "";
-}
-
 bool TAutoForm::SaveVehicle() {
   if (const std::string refusal = WriteRefusal(); !refusal.empty()) {
     // What the window holds stays as it was: changed or not.

@@ -1,6 +1,6 @@
-// The records window's documents panel: the selected record's job sheet,
-// receipt, invoice and simplified tax document, with the commands that issue,
-// reopen and show them.
+// The records window's document commands: issuing, reopening and showing the
+// selected record's job sheet, receipt, invoice and simplified tax document
+// (the panel that offers them is shown by AutoFormView.cpp).
 #include <QLabel>
 #include <QToolButton>
 
@@ -12,29 +12,6 @@
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "ui/servicebook/AutoForm.h"
-
-void TAutoForm::ShowDocumentsPanel(const Tzaznam* selected) {
-  const auto views = RecordDocumentsView(selected, Config().taxpaid);
-  const bool editable = bool(services_.editDocument);
-  const bool showable = bool(services_.showDocument);
-  for (int i = 0; i < 4; ++i) {
-    const TRecordDocumentView& v = views[static_cast<size_t>(i)];
-    documentCaptions_[i]->setText(QString::fromUtf8(v.caption.c_str()));
-    QLabel* number = documents_[i];
-    number->setText(QString::fromStdString(v.number));
-    QFont font = number->font();
-    font.setStrikeOut(v.missing);
-    number->setFont(font);
-    QPalette palette = number->palette();
-    palette.setColor(QPalette::WindowText, v.missing ? QColor(0xC0, 0, 0) : this->palette().color(QPalette::WindowText));
-    number->setPalette(palette);
-    number->setToolTip(v.missing ? QString::fromUtf8("Uložený doklad chybí nebo patří jinému záznamu")
-                                 : QString::fromUtf8("Klepnutím zkopírujete do schránky"));
-    documentButtons_[i][0]->setVisible(editable && v.canCreate);
-    documentButtons_[i][1]->setVisible(editable && v.canEdit);
-    documentButtons_[i][2]->setVisible(showable && v.canShow);
-  }
-}
 
 void TAutoForm::sbEditDocumentClick(int document) {
   const int selected = SelectedRecord();

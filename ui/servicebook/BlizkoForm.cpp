@@ -18,9 +18,9 @@
 #include "servicebook/Stores.h"
 #include "settings/Config.h"
 #include "ui/common/DialogParts.h"
+#include "ui/common/ProgressWindow.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/servicebook/ReminderListModel.h"
-#include "ui/statistics/StatisticsWidgets.h"
 
 namespace {
 
@@ -242,7 +242,7 @@ void TblizkoForm::btnIgnoreClick() {
   {
     // The rows are copied: the window's events run while the bar is drawn.
     const std::vector<TReminderRow> rows = Rows();
-    TStatProgressWindow progress(this, QString::fromUtf8("Ignorovat"), QString::fromUtf8("Ignoruji upozornění…"));
+    TProgressWindow progress(this, QString::fromUtf8("Ignorovat"), QString::fromUtf8("Ignoruji upozornění…"));
     const std::function<bool(int, int)> step = progress.Callback();
     report = IgnoreReminders(*stores_.records, rows, marked, services_, [&step](size_t done, size_t total) {
       return step(static_cast<int>(std::min<size_t>(done, INT_MAX)), static_cast<int>(std::min<size_t>(total, INT_MAX)));

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <map>
 
-#include "ui/shell/HlavniForm.h"
+#include "ui/shell/MainCommands.h"
 
 // The untinted picture of a command's icon (size × size), or a null image for
 // commands without one.

@@ -9,41 +9,11 @@
 #include <functional>
 #include <map>
 
+#include "ui/shell/MainCommands.h"
+
 class QAction;
 class QMenu;
 class QToolBar;
-
-enum class TCommand {
-  AddVehicle,
-  RemoveVehicle,
-  OpenVehicle,
-  PrintVehicleList,
-  SearchRecords,
-  ViewList,
-  ViewDetails,
-  Contacts,
-  Calendar,
-  DueServices,
-  UnpaidOrders,
-  Invoices,
-  SimpleInvoices,
-  DailyStatistics,
-  VehicleStatistics,
-  CatalogueManager,
-  VinManager,
-  Attachments,
-  IconColour,
-  BackgroundColour,
-  Backup,
-  Export,
-  ImportSheet,
-  ServerImport,
-  Settings,
-  About,
-  Help,
-  Quit,
-  Timer,
-};
 
 class THlavniForm : public QMainWindow {
   Q_OBJECT

@@ -89,7 +89,7 @@ TfStatCars::TfStatCars(TCustomCarDb& cars, TCustomRecDb& records, TCatalogue cat
 }
 
 bool TfStatCars::Compute(int grouping, int percentage, int minimumCount) {
-  TStatProgressWindow progress(parentWidget() ? parentWidget() : this, QString::fromUtf8("Statistiky vozidel"),
+  TProgressWindow progress(parentWidget() ? parentWidget() : this, QString::fromUtf8("Statistiky vozidel"),
                                QString::fromUtf8("Počítám statistiky vozidel…"));
   CGroupList groups(grouping);
   std::vector<TDamagedRecord> damaged;

@@ -210,7 +210,7 @@ TfStatDaily::TfStatDaily(TDailySources sources, QWidget* parent)
 TfStatDaily::~TfStatDaily() = default;
 
 bool TfStatDaily::ComputeDailyStatistics(int grouping, TDateTime from, TDateTime to) {
-  TStatProgressWindow progress(parentWidget() ? parentWidget() : this, QString::fromUtf8("Denní statistiky"),
+  TProgressWindow progress(parentWidget() ? parentWidget() : this, QString::fromUtf8("Denní statistiky"),
                                QString::fromUtf8("Počítám denní statistiky…"));
   auto result = ::ComputeDailyStatistics(sources_, grouping, from, to, CurrencyText(), progress.Callback());
   if (!result) return false;

@@ -34,21 +34,3 @@ QPushButton* AddComputeButtons(QDialog* dialog, QBoxLayout* layout, std::functio
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   return ok;
 }
-
-TStatProgressWindow::TStatProgressWindow(QWidget* parent, const QString& caption, const QString& text)
-    : dialog_(std::make_unique<QProgressDialog>(text, QString::fromUtf8("Storno"), 0, 1, parent)) {
-  dialog_->setWindowTitle(caption);
-  dialog_->setWindowModality(Qt::WindowModal);
-  dialog_->setMinimumDuration(300);
-}
-
-TStatProgressWindow::~TStatProgressWindow() { dialog_->reset(); }
-
-std::function<bool(int, int)> TStatProgressWindow::Callback() {
-  QProgressDialog* dialog = dialog_.get();
-  return [dialog](int done, int total) {
-    dialog->setMaximum(std::max(1, total));
-    dialog->setValue(std::min(done, std::max(1, total)));
-    return !dialog->wasCanceled();
-  };
-}
