@@ -72,7 +72,7 @@ TEST(HelpPages, EveryWindowHasAnExistingPage) {
   // Widgets that are parts of a window, not windows of their own.
   const std::set<std::string> parts = {"TDocumentNumberBox", "TVehicleListPanel", "TCustomerHistoryPanel"};
   std::set<std::string> windows;
-  for (const auto& entry : fs::directory_iterator(fs::path(GARVEL_SOURCE_DATA_DIR) / ".." / "ui"))
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(GARVEL_SOURCE_DATA_DIR) / ".." / "ui"))
     if (entry.path().extension() == ".h")
       for (const std::string& name : Matches(ReadText(entry.path()), windowClass))
         if (!parts.count(name)) windows.insert(name);
