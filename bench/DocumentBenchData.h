@@ -6,8 +6,8 @@
 #include <string>
 
 #include "documents/DocumentBuilder.h"
-#include "servicebook/Activities.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
+#include "storage/Activities.h"
 #include "storage/Codec.h"
 #include "storage/File.h"
 #include "storage/FileSystemSetup.h"

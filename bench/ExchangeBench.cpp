@@ -5,7 +5,7 @@
 #include "exchange/ExchangeExport.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/XmlDocument.h"
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 #include "storage/DateTime.h"
 #include "storage/NumberText.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "catalogues/CatalogueStores.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "statistics/DailyStatistics.h"
 #include "statistics/VehicleStatistics.h"
 #include "storage/RealFileSystem.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "catalogues/Contacts.h"
+#include "catalogues/ContactLoading.h"
 #include "storage/Codec.h"
 #include "storage/Collation.h"
 #include "storage/NumberText.h"

@@ -8,17 +8,11 @@
 #include <vector>
 
 #include "catalogues/ContactFields.h"
+#include "catalogues/ContactLoading.h"
 #include "catalogues/ContactRecord.h"
 
 class TCustomDb;
 class TCustomCarDb;
-
-// The contact with the ID; false when there is no store, the ID is negative
-// or the record cannot be read.
-bool LoadContact(TCustomDb* customers, int32_t id, TContactRecord& contact);
-
-// Every readable contact of the store, in slot order.
-std::vector<TContactRecord> LoadContacts(TCustomDb& customers);
 
 // The search of the list (see ContactMatches in ContactList.h): an empty
 // text passes; otherwise the upper-cased text (without spaces, commas and

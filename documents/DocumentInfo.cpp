@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "documents/ValueFormats.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/DateText.h"
 #include "storage/NumberText.h"
 

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/FileSystemSetup.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "documents/PdfConversion.h"
 #include "documents/SupplierCheck.h"
 #include "documents/ValueFormats.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"

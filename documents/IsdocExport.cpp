@@ -11,7 +11,7 @@
 #include "documents/StoredFile.h"
 #include "documents/TemplateProcessor.h"
 #include "documents/ValueFormats.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/Errors.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/NumberText.h"

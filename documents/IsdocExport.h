@@ -17,7 +17,7 @@
 #include "documents/DocumentInfo.h"
 #include "documents/DocumentRegister.h"
 #include "documents/DocumentStore.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 
 // ISDOC document types we write.
 inline constexpr int kIsdocInvoice = 1;

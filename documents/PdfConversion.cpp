@@ -8,13 +8,13 @@
 #include "documents/ProgramRunner.h"
 #include "documents/StoredFile.h"
 #include "documents/TemplateProcessor.h"
-#include "shell/Config.h"
-#include "shell/Desktop.h"
+#include "settings/Config.h"
+#include "settings/Desktop.h"
 #include "storage/File.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/Log.h"
-#include "storage/NumberText.h"
 #include "storage/Notifier.h"
+#include "storage/NumberText.h"
 #include "storage/TextFiles.h"
 
 namespace {

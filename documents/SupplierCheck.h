@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Config.h"
+#include "settings/Config.h"
 
 // One line per missing or placeholder detail a document would carry, in the
 // order of the settings page ("Název: „<Název Vaší firmy>“", "Číslo účtu pro

@@ -6,8 +6,8 @@
 #include "storage/AmountInWords.h"
 #include "storage/DateText.h"
 #include "storage/NumberText.h"
-#include "servicebook/TypedNumbers.h"
 #include "storage/TextUtils.h"
+#include "storage/TypedNumbers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/IniFile.h"
+#include "settings/IniFile.h"
 #include "storage/DateText.h"
 #include "storage/TextUtils.h"
 

@@ -5,7 +5,7 @@
 #include "exchange/IdentityHash.h"
 #include "servicebook/RecordList.h"
 #include "servicebook/VehicleSave.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/DateText.h"
 #include "storage/Errors.h"
 #include "storage/Log.h"

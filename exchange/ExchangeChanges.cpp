@@ -5,7 +5,7 @@
 #include <set>
 
 #include "exchange/IdentityHash.h"
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 #include "storage/Coding.h"
 #include "storage/DateText.h"
 #include "storage/NumberText.h"

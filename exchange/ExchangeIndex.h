@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 
 struct TContactRecord;
 struct Tautomobil;

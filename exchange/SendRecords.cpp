@@ -1,14 +1,14 @@
 #include "exchange/SendRecords.h"
 
 #include "exchange/ExchangeExport.h"
-#include "shell/Desktop.h"
-#include "storage/File.h"
-#include "storage/FileSystemSetup.h"
 #include "exchange/IdentityHash.h"
 #include "exchange/WebService.h"
 #include "exchange/XmlDocument.h"
 #include "servicebook/MailPlaceholders.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
+#include "settings/Desktop.h"
+#include "storage/File.h"
+#include "storage/FileSystemSetup.h"
 #include "storage/Notifier.h"
 #include "storage/TextUtils.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "servicebook/ServiceBookOutput.h"
+#include "documents/ServiceBookOutput.h"
 
 class TWebService;
 struct TConfig;

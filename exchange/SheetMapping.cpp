@@ -5,7 +5,7 @@
 #include <set>
 
 #include "exchange/SheetFile.h"
-#include "shell/IniFile.h"
+#include "settings/IniFile.h"
 #include "storage/NumberText.h"
 #include "storage/TextUtils.h"
 

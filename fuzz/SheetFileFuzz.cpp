@@ -10,7 +10,7 @@
 
 #include "exchange/SheetImport.h"
 #include "fuzz/FuzzFile.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/RealFileSystem.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 
 using TTemplateEntries = std::vector<std::pair<std::string, std::string>>;
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "servicebook/TypedNumbers.h"
 #include "storage/Codec.h"
 #include "storage/NumberText.h"
 #include "storage/TextUtils.h"
+#include "storage/TypedNumbers.h"
 
 namespace {
 

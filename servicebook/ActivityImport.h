@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 
 inline constexpr int32_t kMaterialColor = 0xA08000;
 inline constexpr size_t kLineTextLimit = 200;  // characters

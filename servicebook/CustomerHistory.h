@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 #include "storage/DateTime.h"
 #include "storage/ServiceRecord.h"
 

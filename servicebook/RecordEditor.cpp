@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "servicebook/TypedNumbers.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/Codec.h"
 #include "storage/DateTime.h"
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
 #include "storage/PriceRounding.h"
 #include "storage/TextUtils.h"
+#include "storage/TypedNumbers.h"
 
 namespace {
 

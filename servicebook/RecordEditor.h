@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "servicebook/Activities.h"
 #include "servicebook/ActivityImport.h"
+#include "storage/Activities.h"
 #include "storage/ServiceRecord.h"
 
 struct TConfig;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/Codec.h"
 #include "storage/DateText.h"
 #include "storage/NumberText.h"

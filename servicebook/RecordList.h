@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "servicebook/Activities.h"
 #include "servicebook/MileageRate.h"
+#include "storage/Activities.h"
 #include "storage/ServiceRecord.h"
 
 struct TRecordRow {

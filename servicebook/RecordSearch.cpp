@@ -6,7 +6,7 @@
 
 #include "catalogues/ContactRecord.h"
 #include "servicebook/RecordList.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/Codec.h"
 #include "storage/DateText.h"
 #include "storage/SlotScan.h"

@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 #include "storage/RecDb.h"
 #include "storage/RecordListeners.h"
 #include "storage/ServiceRecord.h"

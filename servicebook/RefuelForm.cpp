@@ -1,10 +1,10 @@
 #include "servicebook/RefuelForm.h"
 
-#include "servicebook/RefuelTrip.h"
-#include "servicebook/TypedNumbers.h"
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
+#include "storage/RefuelTrip.h"
 #include "storage/TextUtils.h"
+#include "storage/TypedNumbers.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 #include "storage/DateTime.h"
 
 class TCustomCarDb;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 #include "storage/TextUtils.h"
 
 std::string StkCategoryName(TStkCategory category) {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "servicebook/TypedNumbers.h"
 #include "storage/Notifier.h"
 #include "storage/NumberText.h"
+#include "storage/TypedNumbers.h"
 
 namespace {
 

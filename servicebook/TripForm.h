@@ -3,7 +3,7 @@
 // the km boxes that keep each other consistent, the checks of "Uložit" and
 // what a saved trip writes into its record.
 
-#include "servicebook/RefuelTrip.h"
+#include "storage/RefuelTrip.h"
 #include "storage/ServiceRecord.h"
 
 class TTripForm {

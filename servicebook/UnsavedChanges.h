@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 #include "storage/ServiceRecord.h"
 #include "storage/Vehicle.h"
 

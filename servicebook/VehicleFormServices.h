@@ -2,7 +2,7 @@
 // What the vehicle windows need from other modules: the vehicle catalogue and
 // its add dialogs, the VIN decoder, the contacts, four settings and the
 // e-mail service. The program fills it from the real modules
-// (ui/VehicleFormWiring.h); tests fill it with fakes. Every member must be
+// (ui/servicebook/VehicleFormWiring.h); tests fill it with fakes. Every member must be
 // set before a window uses it.
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 #include "storage/Codec.h"
 #include "storage/Coding.h"
 

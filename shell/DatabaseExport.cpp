@@ -7,7 +7,8 @@
 
 #include "catalogues/ContactRecord.h"
 #include "catalogues/Contacts.h"
-#include "shell/Stores.h"
+#include "exchange/SpreadsheetText.h"
+#include "servicebook/Stores.h"
 #include "storage/Codec.h"
 #include "storage/DateText.h"
 #include "storage/File.h"
@@ -15,18 +16,6 @@
 #include "storage/Random.h"
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// "-1", "+420 777 123 456", "-12,5": what follows a leading "+", "-" or
-// TAB is a number or a phone number, which a spreadsheet reads as data.
-bool NumberOrPhoneForm(const std::string& rest) {
-  size_t i = rest.find_first_not_of(' ');
-  if (i == std::string::npos || !IsDigit(rest[i])) return false;
-  for (char c : rest)
-    if (!IsDigit(c) && std::strchr(" ()/.,-", c) == nullptr) return false;
-  return true;
-}
 
 std::string Quoted(const std::string& value) { return "\"" + value + "\","; }
 
@@ -112,13 +101,6 @@ std::string CsvText(const std::string& value) {
   // Spreadsheets run a cell that begins like a formula.
   if (SpreadsheetFormulaLike(out)) out.insert(out.begin(), '\'');
   return out;
-}
-
-bool SpreadsheetFormulaLike(const std::string& value) {
-  if (value.empty()) return false;
-  const char first = value[0];
-  return first == '=' || first == '@' ||
-         ((first == '+' || first == '-' || first == '\t') && !NumberOrPhoneForm(value.substr(1)));
 }
 
 std::string CsvNumberText(const std::string& text) {

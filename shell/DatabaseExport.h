@@ -23,15 +23,12 @@
 #include <functional>
 #include <string>
 
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 
 struct TStoreSet;
 
 // The cleaned form of a text value.
 std::string CsvText(const std::string& value);
-// A value a spreadsheet would run as a formula: one that begins with "=" or
-// "@", or with "+", "-" or TAB not followed by a number or a phone number.
-bool SpreadsheetFormulaLike(const std::string& value);
 // A document number kept as text, cut before its first character that is
 // neither 7-bit ASCII nor one of the capitals Š Ť Ž Á Č É Ě Í Ď Ň Ó Ř Ů Ú Ý.
 std::string CsvNumberText(const std::string& text);

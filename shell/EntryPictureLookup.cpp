@@ -1,7 +1,7 @@
 #include "shell/EntryPictureLookup.h"
 
 #include "catalogues/EntryPicture.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/FileSystemSetup.h"
 
 TEntryPictureLookup::TEntryPictureLookup(CVirtualFileSystem& dataFS, std::string attachmentRoot)

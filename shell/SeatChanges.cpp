@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/CarDb.h"
 #include "storage/CustomDb.h"
 #include "storage/NumberText.h"

@@ -14,7 +14,7 @@
 
 #include "documents/ProgramRunner.h"
 #include "exchange/BackupLog.h"
-#include "shell/IniFile.h"
+#include "settings/IniFile.h"
 #include "storage/DateTime.h"
 #include "storage/FileOps.h"
 #include "storage/NumberText.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "exchange/BackupRun.h"
-#include "shell/ServerSettings.h"
+#include "settings/ServerSettings.h"
 
 // "…/GarvBackup_2026_12_08__001.zip" -> "…/GarvBackup_2026_12_08__001.dump".
 std::string ServerDumpName(const std::string& archive);

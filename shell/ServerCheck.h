@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 
 struct TServerCheck {
   long vehicles = 0;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "exchange/DataFileLocks.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/Coding.h"
 #include "storage/CustomDb.h"
 #include "storage/FileOps.h"

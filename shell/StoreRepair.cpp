@@ -4,7 +4,7 @@
 #include <functional>
 #include <set>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/BlobRepair.h"
 #include "storage/File.h"
 #include "storage/NumberText.h"

@@ -6,7 +6,7 @@
 
 #include "catalogues/ContactRecord.h"
 #include "statistics/DamagedRecords.h"
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 #include "storage/CarDb.h"
 #include "storage/Coding.h"
 #include "storage/DateText.h"

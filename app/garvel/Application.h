@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "servicebook/Stores.h"
+#include "servicebook/VehicleFormServices.h"
 #include "shell/CalendarUpdate.h"
 #include "shell/CopyDataServer.h"
 #include "shell/PendingCommandLines.h"
-#include "servicebook/VehicleFormServices.h"
-#include "shell/Stores.h"
-#include "ui/ExecAndWaitForm.h"
-#include "ui/QtDesktop.h"
-#include "ui/QtNotifier.h"
-#include "ui/WebServiceUi.h"
+#include "ui/common/ExecAndWaitForm.h"
+#include "ui/common/QtDesktop.h"
+#include "ui/common/QtNotifier.h"
+#include "ui/exchange/WebServiceUi.h"
 
 class TAboutForm;
 class TcontactsForm;

@@ -8,8 +8,8 @@
 #include "storage/FileOps.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/Log.h"
-#include "ui/CzechLocale.h"
-#include "ui/ScreenFit.h"
+#include "ui/common/CzechLocale.h"
+#include "ui/common/ScreenFit.h"
 
 namespace {
 

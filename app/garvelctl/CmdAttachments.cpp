@@ -12,7 +12,7 @@
 #include "catalogues/AttachmentNames.h"
 #include "catalogues/EntryPicture.h"
 #include "catalogues/WebPageTitle.h"
-#include "shell/IniFile.h"
+#include "settings/IniFile.h"
 #include "storage/VirtualFileSystem.h"
 
 namespace {

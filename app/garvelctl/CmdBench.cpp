@@ -9,12 +9,12 @@
 
 #include "app/garvelctl/Commands.h"
 #include "servicebook/RecordList.h"
-#include "servicebook/VehicleSave.h"
 #include "servicebook/Reminders.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
+#include "servicebook/VehicleSave.h"
 #include "shell/VehicleList.h"
-#include "storage/FileOps.h"
 #include "storage/File.h"
+#include "storage/FileOps.h"
 #include "storage/NumberText.h"
 #include "storage/RealFileSystem.h"
 

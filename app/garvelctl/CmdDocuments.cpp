@@ -14,7 +14,7 @@
 #include "documents/DocumentRegister.h"
 #include "documents/InvoiceForm.h"
 #include "documents/ReceiptForm.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/DateText.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/NumberText.h"

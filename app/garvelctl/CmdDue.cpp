@@ -7,7 +7,7 @@
 #include "app/garvelctl/Commands.h"
 #include "app/garvelctl/DatabaseFolder.h"
 #include "servicebook/Reminders.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/DateText.h"
 #include "storage/NumberText.h"
 #include "storage/TextUtils.h"

@@ -11,7 +11,7 @@
 #include "app/garvelctl/DatabaseFolder.h"
 #include "catalogues/StartingCatalogue.h"
 #include "exchange/SheetImport.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/Codec.h"
 #include "storage/FileSystem.h"
 #include "storage/NumberText.h"

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "app/garvelctl/Commands.h"
-#include "shell/InstallationName.h"
+#include "settings/InstallationName.h"
 #include "shell/StoreRepair.h"
 #include "storage/RealFileSystem.h"
 

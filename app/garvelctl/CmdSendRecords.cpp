@@ -12,7 +12,7 @@
 #include "app/garvelctl/VehicleBook.h"
 #include "exchange/SendRecords.h"
 #include "exchange/WebService.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/FileSystemSetup.h"
 
 int CmdSendRecords(int argc, char** argv) {

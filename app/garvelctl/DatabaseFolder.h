@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "documents/DocumentStore.h"
-#include "shell/Config.h"
-#include "shell/InstallationName.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
+#include "settings/Config.h"
+#include "settings/InstallationName.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/RealFileSystem.h"
 

@@ -26,8 +26,8 @@
 
 #include "servicebook/RecordList.h"
 #include "servicebook/Reminders.h"
+#include "servicebook/Stores.h"
 #include "servicebook/VehicleSave.h"
-#include "shell/Stores.h"
 #include "shell/VehicleList.h"
 #include "statistics/DailyStatistics.h"
 #include "storage/DateTime.h"

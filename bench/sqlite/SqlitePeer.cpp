@@ -37,12 +37,12 @@
 #include <vector>
 
 #include "catalogues/ContactRecord.h"
-#include "servicebook/Activities.h"
 #include "servicebook/RecordList.h"
 #include "servicebook/Reminders.h"
-#include "shell/Config.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
+#include "settings/Config.h"
 #include "statistics/DailyStatistics.h"
+#include "storage/Activities.h"
 #include "storage/DateText.h"
 #include "storage/DateTime.h"
 #include "storage/NumberText.h"

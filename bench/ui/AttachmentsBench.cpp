@@ -17,12 +17,12 @@
 #include <fstream>
 #include <string>
 
+#include "bench/ui/BenchApplication.h"
 #include "catalogues/EntryPicture.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/RealFileSystem.h"
 #include "storage/VirtualFileSystem.h"
-#include "ui/AttachmentsForm.h"
-#include "bench/ui/BenchApplication.h"
+#include "ui/catalogues/AttachmentsForm.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "bench/ui/BenchApplication.h"
 #include "catalogues/Contacts.h"
 #include "servicebook/CustomerHistory.h"
-#include "shell/Config.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
+#include "settings/Config.h"
 #include "storage/FileOps.h"
 #include "storage/NumberText.h"
 #include "storage/RealFileSystem.h"
-#include "ui/ContactDetail.h"
-#include "ui/CustomerHistoryPanel.h"
+#include "ui/catalogues/ContactDetail.h"
+#include "ui/catalogues/CustomerHistoryPanel.h"
 
 namespace {
 

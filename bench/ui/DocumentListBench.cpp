@@ -15,7 +15,7 @@
 #include <QComboBox>
 
 #include "bench/DocumentBenchData.h"
-#include "ui/DocumentListForm.h"
+#include "ui/documents/DocumentListForm.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "servicebook/RecordEditor.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/NumberText.h"
-#include "ui/ActivityListView.h"
-#include "ui/IconsForm.h"
+#include "ui/catalogues/IconsForm.h"
+#include "ui/servicebook/ActivityListView.h"
 
 namespace {
 

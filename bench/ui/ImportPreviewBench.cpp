@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 #include "bench/ui/BenchApplication.h"
-#include "shell/Stores.h"
-#include "ui/ImportForm.h"
+#include "servicebook/Stores.h"
+#include "ui/exchange/ImportForm.h"
 
 namespace {
 

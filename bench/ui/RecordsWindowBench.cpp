@@ -14,16 +14,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "servicebook/Activities.h"
-#include "shell/Config.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
+#include "settings/Config.h"
+#include "storage/Activities.h"
 #include "storage/FileOps.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/RealFileSystem.h"
-#include "ui/AutoForm.h"
-#include "ui/BlizkoForm.h"
-#include "ui/BackgroundTableView.h"
-#include "ui/VehicleListPanel.h"
+#include "ui/common/BackgroundTableView.h"
+#include "ui/servicebook/AutoForm.h"
+#include "ui/servicebook/BlizkoForm.h"
+#include "ui/shell/VehicleListPanel.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "bench/ui/BenchApplication.h"
 #include "storage/CarDb.h"
 #include "storage/RecDb.h"
-#include "ui/StatDailyForm.h"
+#include "ui/statistics/StatDailyForm.h"
 
 namespace {
 

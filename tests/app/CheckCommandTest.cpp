@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/Coding.h"
 #include "storage/RealFileSystem.h"
 #include "tests/support/RecordingNotifier.h"

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/RealFileSystem.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/CrashJournal.h"

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/File.h"
 #include "storage/RealFileSystem.h"
 #include "tests/support/RecordingNotifier.h"

@@ -9,10 +9,10 @@
 #include <map>
 #include <string>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/Coding.h"
-#include "storage/RealFileSystem.h"
 #include "storage/File.h"
+#include "storage/RealFileSystem.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/RunGarvelctl.h"
 #include "tests/support/TempDir.h"

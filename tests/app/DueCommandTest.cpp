@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/RealFileSystem.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/RunGarvelctl.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "servicebook/Activities.h"
 #include "shell/DatabaseExport.h"
+#include "storage/Activities.h"
 #include "storage/Codec.h"
 #include "storage/File.h"
 #include "storage/NumberText.h"

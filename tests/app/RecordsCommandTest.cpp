@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "servicebook/RecordList.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/DateText.h"
 #include "storage/RealFileSystem.h"
 #include "tests/support/RunGarvelctl.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/DateText.h"
 #include "storage/RealFileSystem.h"
 #include "tests/support/RunGarvelctl.h"

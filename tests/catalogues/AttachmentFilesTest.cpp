@@ -11,7 +11,7 @@
 #include "catalogues/AttachmentFiles.h"
 #include "catalogues/AttachmentNames.h"
 #include "catalogues/Contacts.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/Codec.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/ScratchTmpfs.h"

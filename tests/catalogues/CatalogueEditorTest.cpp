@@ -2,7 +2,7 @@
 
 #include "catalogues/CatalogueEditor.h"
 #include "catalogues/CatalogueQueries.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/CustomDb.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"

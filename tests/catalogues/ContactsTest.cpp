@@ -4,10 +4,10 @@
 
 #include "catalogues/ContactFields.h"
 #include "catalogues/ContactList.h"
-#include "catalogues/ContactListPrint.h"
 #include "catalogues/Contacts.h"
+#include "documents/ContactListPrint.h"
 #include "documents/PagePrinter.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"
 

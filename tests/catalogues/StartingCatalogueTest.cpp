@@ -4,7 +4,7 @@
 
 #include "catalogues/CatalogueQueries.h"
 #include "catalogues/StartingCatalogue.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/CustomDb.h"
 #include "storage/TextUtils.h"
 #include "tests/support/RecordingNotifier.h"

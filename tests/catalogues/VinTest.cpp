@@ -6,7 +6,7 @@
 #include "catalogues/VinMask.h"
 #include "catalogues/VinPatterns.h"
 #include "catalogues/VinTree.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/Codec.h"
 #include "storage/FileSystemSetup.h"
 #include "tests/support/RecordingNotifier.h"

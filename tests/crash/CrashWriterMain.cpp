@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/Codec.h"
-#include "storage/SaveStages.h"
 #include "storage/Notifier.h"
 #include "storage/RealFileSystem.h"
+#include "storage/SaveStages.h"
 #include "tests/support/CrashJournal.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "exchange/ExchangeFormat.h"
 #include "servicebook/RecordEditor.h"
 #include "servicebook/RecordList.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/RealFileSystem.h"
 #include "tests/support/DocumentFixture.h"
 #include "tests/support/ScopedLocale.h"

@@ -9,7 +9,7 @@
 #include <regex>
 
 #include "documents/IsdocExport.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/NumberText.h"
 #include "storage/SharedLibrary.h"
 #include "storage/TextUtils.h"

@@ -10,7 +10,7 @@
 #include "exchange/ExchangeExport.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/IdentityHash.h"
-#include "servicebook/Activities.h"
+#include "storage/Activities.h"
 #include "storage/DateTime.h"
 #include "storage/RealFileSystem.h"
 #include "tests/support/RecordingNotifier.h"

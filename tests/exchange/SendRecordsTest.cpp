@@ -4,7 +4,7 @@
 #include "exchange/IdentityHash.h"
 #include "exchange/SendRecords.h"
 #include "exchange/WebService.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
 #include "storage/DateTime.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/SharedLibrary.h"

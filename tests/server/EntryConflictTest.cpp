@@ -8,7 +8,7 @@
 
 #include "catalogues/CatalogueEditor.h"
 #include "catalogues/Contacts.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/ServerConnection.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/ServerSeat.h"

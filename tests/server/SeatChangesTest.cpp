@@ -6,8 +6,8 @@
 #include <string>
 
 #include "catalogues/Contacts.h"
+#include "servicebook/Stores.h"
 #include "shell/SeatChanges.h"
-#include "shell/Stores.h"
 #include "storage/DateTime.h"
 #include "storage/ServerConnection.h"
 #include "tests/support/RecordingNotifier.h"

@@ -12,9 +12,9 @@
 
 #include "catalogues/ContactRecord.h"
 #include "catalogues/Contacts.h"
+#include "servicebook/Stores.h"
 #include "servicebook/VehicleSave.h"
 #include "shell/ServerCheck.h"
-#include "shell/Stores.h"
 #include "statistics/DailyStatistics.h"
 #include "storage/NumberText.h"
 #include "storage/RealFileSystem.h"

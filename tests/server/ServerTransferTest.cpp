@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "servicebook/Stores.h"
 #include "shell/ServerTransfer.h"
-#include "shell/Stores.h"
 #include "storage/RealFileSystem.h"
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"

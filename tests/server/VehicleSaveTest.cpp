@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "servicebook/Stores.h"
 #include "servicebook/UnsavedChanges.h"
 #include "servicebook/VehicleSave.h"
-#include "shell/Stores.h"
 #include "storage/DateTime.h"
 #include "storage/NumberText.h"
 #include "storage/ServerConnection.h"

@@ -6,9 +6,9 @@
 
 #include "servicebook/ActionTemplates.h"
 #include "servicebook/ActivityImport.h"
-#include "shell/Config.h"
-#include "shell/IniFile.h"
-#include "shell/SettingsSections.h"
+#include "settings/Config.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsSections.h"
 #include "storage/Codec.h"
 #include "storage/IoFaults.h"
 #include "tests/support/TestFileSystems.h"

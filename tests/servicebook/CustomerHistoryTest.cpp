@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "servicebook/CustomerHistory.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/DateText.h"
 #include "storage/NumberText.h"
 #include "storage/PriceRounding.h"

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/Codec.h"
 #include "storage/DateText.h"
-#include "storage/TextUtils.h"
 #include "storage/RealFileSystem.h"
+#include "storage/TextUtils.h"
 #include "tests/support/StoreFixtures.h"
 #include "tests/support/TempDir.h"
 

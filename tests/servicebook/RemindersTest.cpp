@@ -3,15 +3,15 @@
 #include <map>
 #include <memory>
 
-#include "servicebook/Activities.h"
 #include "documents/DocumentRegister.h"
 #include "servicebook/MailPlaceholders.h"
 #include "servicebook/RecordPayment.h"
 #include "servicebook/ReminderActions.h"
 #include "servicebook/Reminders.h"
-#include "shell/Stores.h"
-#include "storage/DateText.h"
+#include "servicebook/Stores.h"
+#include "storage/Activities.h"
 #include "storage/CalendarLink.h"
+#include "storage/DateText.h"
 #include "storage/FileSystemSetup.h"
 #include "storage/IoFaults.h"
 #include "storage/PriceRounding.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "servicebook/Activities.h"
-#include "servicebook/Stk.h"
 #include "servicebook/RecordList.h"
 #include "servicebook/Reminders.h"
-#include "shell/Stores.h"
+#include "servicebook/Stk.h"
+#include "servicebook/Stores.h"
+#include "storage/Activities.h"
 #include "storage/DateText.h"
 #include "tests/support/StoreFixtures.h"
 #include "tests/support/TestFileSystems.h"

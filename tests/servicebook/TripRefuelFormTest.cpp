@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "servicebook/RefuelForm.h"
-#include "servicebook/RefuelTrip.h"
 #include "servicebook/TripForm.h"
 #include "storage/DateTime.h"
+#include "storage/RefuelTrip.h"
 #include "tests/support/RecordingNotifier.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "catalogues/VinMask.h"
 #include "servicebook/CarInfo.h"
 #include "servicebook/CheckMarks.h"
 #include "servicebook/DuplicateVehicles.h"
 #include "servicebook/NewVehicleStore.h"
+#include "servicebook/Stores.h"
 #include "servicebook/VehicleForm.h"
-#include "catalogues/VinMask.h"
 #include "servicebook/VehicleVin.h"
-#include "shell/Stores.h"
 #include "storage/FileSystemSetup.h"
 #include "tests/support/FakeVehicleServices.h"
 #include "tests/support/RecordingNotifier.h"

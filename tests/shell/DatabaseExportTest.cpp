@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "catalogues/Contacts.h"
+#include "servicebook/Stores.h"
 #include "shell/DatabaseExport.h"
-#include "shell/Stores.h"
 #include "storage/Codec.h"
 #include "storage/CustomDb.h"
 #include "tests/support/ChildProcess.h"

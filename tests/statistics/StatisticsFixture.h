@@ -6,8 +6,8 @@
 
 #include "catalogues/ContactRecord.h"
 #include "catalogues/Contacts.h"
-#include "servicebook/Activities.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
+#include "storage/Activities.h"
 #include "storage/DateTime.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TestFileSystems.h"

@@ -18,7 +18,7 @@
 #include <tuple>
 
 #include "servicebook/Reminders.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "statistics/DailyStatistics.h"
 #include "storage/CarDb.h"
 #include "storage/Coding.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "documents/ProgramRunner.h"
-#include "servicebook/Activities.h"
-#include "shell/Config.h"
+#include "settings/Config.h"
+#include "storage/Activities.h"
 #include "storage/Codec.h"
 #include "storage/DateTime.h"
 #include "storage/ServiceRecord.h"

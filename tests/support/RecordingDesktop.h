@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Desktop.h"
+#include "settings/Desktop.h"
 
 class TRecordingDesktop : public IDesktop {
  public:

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "storage/ServerConnection.h"
 
 // Opening options for tests: nobody is there to answer a message box.

@@ -5,7 +5,7 @@
 
 #include "catalogues/ContactRecord.h"
 #include "catalogues/Contacts.h"
-#include "shell/Stores.h"
+#include "servicebook/Stores.h"
 #include "tests/support/TestRecords.h"
 
 // A customer with the surname, e-mail and phones; its ID (-1 if refused).

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/ScreenFit.h"
+#include "ui/common/ScreenFit.h"
 
 inline QApplication& TestApplication() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;

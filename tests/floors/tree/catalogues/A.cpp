@@ -1,0 +1,2 @@
+#include "catalogues/A.h"
+#include "catalogues/B.h"

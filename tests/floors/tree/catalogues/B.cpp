@@ -1,0 +1,2 @@
+#include "catalogues/B.h"
+#include "catalogues/A.h"

@@ -1,0 +1,2 @@
+#include "catalogues/C.h"
+#include "catalogues/A.h"

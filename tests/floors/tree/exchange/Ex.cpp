@@ -1,0 +1,3 @@
+#include "exchange/Ex.h"
+#include "statistics/St.h"
+#include "documents/Doc.h"

@@ -1,0 +1,3 @@
+#include "tests/support/Helper.h"
+#include <vector>
+#include "catalogues/C.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "shell/Core.h"
+#include "ui/shell/Main.h"

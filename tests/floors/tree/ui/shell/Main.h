@@ -1,0 +1,3 @@
+#pragma once
+#include "ui/common/W.h"
+#include "catalogues/A.h"

@@ -1,0 +1,35 @@
+#pragma once
+// The commands of the main window's menu and toolbar, named apart from the
+// window so that the icons and the handlers can name them without it.
+
+enum class TCommand {
+  AddVehicle,
+  RemoveVehicle,
+  OpenVehicle,
+  PrintVehicleList,
+  SearchRecords,
+  ViewList,
+  ViewDetails,
+  Contacts,
+  Calendar,
+  DueServices,
+  UnpaidOrders,
+  Invoices,
+  SimpleInvoices,
+  DailyStatistics,
+  VehicleStatistics,
+  CatalogueManager,
+  VinManager,
+  Attachments,
+  IconColour,
+  BackgroundColour,
+  Backup,
+  Export,
+  ImportSheet,
+  ServerImport,
+  Settings,
+  About,
+  Help,
+  Quit,
+  Timer,
+};
