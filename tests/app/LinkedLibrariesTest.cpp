@@ -69,9 +69,10 @@ TEST(LinkedLibraries, ProgramsDoNotLoadRarelyUsedLibrariesAtStart) {
       libc = libc || library.rfind("libc.so", 0) == 0;
       for (const std::string& rare : rarelyUsed)
         EXPECT_NE(library.rfind(rare + ".so", 0), 0u) << program << " names " << library;
-      if (std::string(program) == "garvelctl")
+      if (std::string(program) == "garvelctl") {
         for (const std::string& rare : rarelyUsedByTheCommands)
           EXPECT_NE(library.rfind(rare + ".so", 0), 0u) << program << " names " << library;
+      }
     }
     EXPECT_TRUE(libc) << path;  // the reading itself works
   }

@@ -84,8 +84,6 @@ QToolButton* ToolButton(const char* text, QWidget* parent) {
   return b;
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 }  // namespace
 
 TAutoForm::TAutoForm(TCustomCarDb& cars, TCustomRecDb& records, TRecordWindowServices services, QWidget* parent)
