@@ -2,27 +2,12 @@
 # circle of includes between the file pairs of one folder.
 #   cmake -DGARVEL_TREE=<source folder> -P cmake/CheckFloors.cmake
 #
-# The floors, from the bottom. A file may include its own folder and the
-# folders of lower floors; two folders on one floor know nothing of each
-# other. A folder that is not listed here is not checked, and nothing may be
-# included from it by a listed folder.
-set(floors
-  "storage"
-  "settings"
-  "catalogues"
-  "servicebook"
-  "documents"
-  "exchange statistics"
-  "shell"
-  "ui/common"
-  "ui/catalogues"
-  "ui/servicebook"
-  "ui/documents"
-  "ui/exchange ui/statistics"
-  "ui/shell"
-  "app")
-
+# The floors are cmake/Floors.cmake's table. A folder that is not listed
+# there is not checked, and nothing may be included from it by a listed
+# folder.
 cmake_minimum_required(VERSION 3.25)
+
+include(${CMAKE_CURRENT_LIST_DIR}/Floors.cmake)
 
 if(NOT GARVEL_TREE)
   message(FATAL_ERROR "GARVEL_TREE (the source folder) is not set")
@@ -30,7 +15,7 @@ endif()
 
 set(level 0)
 set(folders)
-foreach(floor IN LISTS floors)
+foreach(floor IN LISTS GARVEL_FLOORS)
   string(REPLACE " " ";" names "${floor}")
   foreach(name IN LISTS names)
     set(level_of_${name} ${level})
